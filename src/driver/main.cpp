@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "driver/ConversionRun.h"
+
+int main(int argc, char** argv) { return runConversion(argc, argv); }

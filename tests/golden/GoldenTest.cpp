@@ -9,6 +9,12 @@
 //   NAME.nofile  present when the run must not create a scene file
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,8 +57,11 @@ std::string outputNameFromArgs(const std::string& args) {
     std::istringstream words(args);
     std::string word, output = "test.ta";
     while (words >> word) {
-        if ((word == "-o" || word == "-O") && (words >> word)) output = word;
-        else if (word.size() > 2 && (word.rfind("-o", 0) == 0 || word.rfind("-O", 0) == 0)) output = word.substr(2);
+        const bool isOutputOption = word.size() >= 2 && (word[0] == '-' || word[0] == '/') &&
+                                    (word[1] == 'o' || word[1] == 'O');
+        if (!isOutputOption) continue;
+        if (word.size() > 2) output = word.substr(2);
+        else if (words >> word) output = word;
     }
     return output;
 }
@@ -101,12 +110,15 @@ TEST_P(Golden, MatchesExpectedFiles) {
         ASSERT_TRUE(fs::exists(output)) << "no scene file " << output;
         EXPECT_EQ(maskDate(readFile(output)), maskDate(readFile(kGoldenDir / (name + ".ta"))));
     }
-    if (fs::exists(kGoldenDir / (name + ".dump")))
+    if (fs::exists(kGoldenDir / (name + ".dump"))) {
         EXPECT_EQ(readFile(work / "test_out.wrl"), readFile(kGoldenDir / (name + ".dump")));
-    if (fs::exists(kGoldenDir / (name + ".stderr")))
+    }
+    if (fs::exists(kGoldenDir / (name + ".stderr"))) {
         EXPECT_EQ(readFile(work / "stderr.txt"), readFile(kGoldenDir / (name + ".stderr")));
-    if (fs::exists(kGoldenDir / (name + ".stdout")))
+    }
+    if (fs::exists(kGoldenDir / (name + ".stdout"))) {
         EXPECT_EQ(readFile(work / "stdout.txt"), readFile(kGoldenDir / (name + ".stdout")));
+    }
     fs::remove_all(work);
 }
 

@@ -7,10 +7,38 @@
 
 #include "driver/CommandLine.h"
 #include "driver/Preamble.h"
+#include "vrml/node/VrmlNodeGroup.h"
+#include "vrml/reader/VrmlScene.h"
+#include "writer/OutputBuffer.h"
+#include "writer/SceneWriter.h"
 
 namespace {
 
-void writeText(std::FILE* file, const std::string& text) { std::fwrite(text.data(), 1, text.size(), file); }
+// Writes the scene file; false when it cannot be created or written.
+bool writeSceneFile(const ConvertOptions& options, VrmlNodeGroup* root) {
+    std::FILE* file = std::fopen(options.outputPath.c_str(), "wb");
+    if (file == nullptr) {
+        std::perror("vr2tarn: Could not create output file ");
+        return false;
+    }
+    bool written = true;
+    {
+        OutputBuffer out(file);
+        out.text(preambleText(options.outputPath, options, std::time(nullptr)));
+        // The root gets its name on the node itself, outside any name scope, so that
+        // the -d dump shows it too.
+        if (root->name()[0] == '\0') root->setName("root", nullptr);
+        out.put("createNode transform -n \"", root->name(), "\";\n\n");
+        SceneWriter writer(out, options);
+        writer.convertChildren(root, "");
+        out.text(closingText());
+        out.flush();
+        written = !out.failed();
+    }
+    if (std::fclose(file) != 0) written = false;
+    if (!written) std::perror("vr2tarn: Could not write output file ");
+    return written;
+}
 
 }  // namespace
 
@@ -23,19 +51,14 @@ int runConversion(int argc, const char* const* argv) {
     const ConvertOptions& options = commandLine.options;
     int status = 0;
 
-    std::string rootName;  // the world's root Group has no name until it is written
-    if (options.verbose) std::cerr << "root" << rootName << "\n";
+    VrmlScene scene(options.inputPath.c_str(), nullptr);
+    if (!scene.loadSucceeded()) status = 1;  // "Couldn't load" was reported by the scene
 
-    std::FILE* output = std::fopen(options.outputPath.c_str(), "wb");
-    if (output == nullptr) {
-        std::perror("vr2tarn: Could not create output file ");
-        status = 1;
-    } else {
-        writeText(output, preambleText(options.outputPath, options, std::time(nullptr)));
-        if (rootName.empty()) rootName = "root";
-        writeText(output, "createNode transform -n \"" + rootName + "\";\n\n");
-        writeText(output, closingText());
-        if (std::fclose(output) != 0) status = 1;
-    }
+    VrmlNodeGroup* root = scene.root();
+    if (options.verbose) std::cerr << "root" << root->name() << "\n" << std::flush;
+
+    if (!writeSceneFile(options, root)) status = 1;
+
+    if (options.dumpWorld) scene.save("test_out.wrl");
     return status;
 }

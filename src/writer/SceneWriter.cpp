@@ -1,1 +1,263 @@
-// Placeholder until the scene-file writer lands.
+#include "writer/SceneWriter.h"
+
+#include <algorithm>
+#include <string>
+
+#include "vrml/field/Fields.h"
+#include "vrml/node/VrmlNode.h"
+#include "vrml/node/VrmlNodeGroup.h"
+#include "vrml/node/VrmlNodeProto.h"
+#include "vrml/nodes/VrmlNodeLOD.h"
+#include "vrml/nodes/VrmlNodeSwitch.h"
+#include "writer/NameText.h"
+#include "writer/OutputBuffer.h"
+
+namespace {
+
+constexpr int kMaxIndent = 59;
+constexpr std::string_view kBlanks = "                                                           ";
+static_assert(kBlanks.size() == kMaxIndent);
+
+// Where the children of a node being converted come from.
+enum class ChildSource { Group, Level, None };
+
+// One node whose children are being converted: the explicit stack that replaces recursion.
+struct Frame {
+    VrmlNode* node;
+    ChildSource source;
+    VrmlNodeGroup* group;  // source Group (Transforms are groups too)
+    VrmlNodeLOD* lod;      // source Level
+    int count;
+    int next;              // index of the next child to convert
+    std::size_t nameStart;   // the node's written name is path[nameStart, pathLength)
+    std::size_t pathLength;  // the node's path is path[0, pathLength)
+    bool raisedNesting;      // the verbose indentation was raised for this node
+};
+
+}  // namespace
+
+SceneWriter::SceneWriter(OutputBuffer& out, const ConvertOptions& options, std::FILE* diagnostics)
+    : out_(out), options_(options), diagnostics_(diagnostics)
+{
+}
+
+std::string_view SceneWriter::indentText() const
+{
+    return kBlanks.substr(0, static_cast<std::size_t>(std::clamp(nestingLevel_, 0, kMaxIndent)));
+}
+
+SceneWriter::~SceneWriter() { flushDiagnostics(); }
+
+void SceneWriter::diag(std::string_view text)
+{
+    if (diagnostics_ == nullptr) return;
+    pendingDiagnostics_ += text;
+    if (pendingDiagnostics_.size() >= (std::size_t{1} << 16)) flushDiagnostics();
+}
+
+void SceneWriter::flushDiagnostics()
+{
+    if (diagnostics_ != nullptr && !pendingDiagnostics_.empty()) {
+        std::fwrite(pendingDiagnostics_.data(), 1, pendingDiagnostics_.size(), diagnostics_);
+        std::fflush(diagnostics_);
+    }
+    pendingDiagnostics_.clear();
+}
+
+void SceneWriter::diagLine(std::string_view text)
+{
+    std::string line(indentText());
+    line += text;
+    line += '\n';
+    diag(line);
+}
+
+void SceneWriter::logNode(const VrmlNode* node, std::string_view kind)
+{
+    if (node == nullptr) {
+        std::string line = "**";
+        line += kind;
+        line += " Node is NULL\n";
+        diag(line);
+        return;
+    }
+    if (!verbose()) return;
+    std::string line(indentText());
+    line += kind;
+    line += " Node";
+    if (node->hasName()) {
+        line += " name ";
+        line += node->name();
+    }
+    diag(line);
+}
+
+std::string SceneWriter::chooseWrittenName(VrmlNode* node)
+{
+    if (node->hasName()) return sanitizeName(node->name());
+    std::string generated = "t" + std::to_string(nextUniqueId());
+    node->setName(generated.c_str(), nullptr);
+    return generated;
+}
+
+void SceneWriter::writeGroupTransform(VrmlNode*, const std::string& writtenName, const std::string& parentPath)
+{
+    out_.text("createNode transform");
+    if (!writtenName.empty()) out_.put(" -n \"", writtenName, '"');
+    if (!parentPath.empty()) out_.put(" -p \"", parentPath, '"');
+    out_.text(";\n");
+    const double zeroAngle = 0.0 * options_.angleFactor;
+    out_.put("\tsetAttr \".t\" -type \"double3\" ", 0.0, ' ', 0.0, ' ', 0.0, ";\n");
+    out_.put("\tsetAttr \".r\" -type \"double3\" ", zeroAngle, ' ', zeroAngle, ' ', zeroAngle, ";\n");
+    out_.put("\tsetAttr \".s\" -type \"double3\" ", 1.0, ' ', 1.0, ' ', 1.0, ";\n");
+}
+
+void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
+{
+    if (root == nullptr) return;
+
+    // All paths of the walk share one text: a node's path is its parent's path, a bar and
+    // its written name, so each frame only remembers where its own path ends.
+    std::string path = parentPath;
+    std::vector<Frame> stack;
+    std::unordered_set<const VrmlNode*> onPath;
+
+    // Steps of a conversion call up to the loop over the children. Returns false when the
+    // node has no children to convert (the path is then left as it was).
+    auto enter = [&](VrmlNode* node, bool raisedNesting) -> bool {
+        ++clevel_;
+        Frame frame{node, ChildSource::None, nullptr, nullptr, 0, 0, 0, 0, raisedNesting};
+        // The number of children and where they are read from are decided separately: a
+        // PROTO instance counts its implementation nodes but lends the children of its first
+        // node when that is a group or an LOD.
+        VrmlNodeGroup* group = node->asGroup();
+        VrmlNodeLOD* lod = group == nullptr ? node->asLOD() : nullptr;
+        if (group != nullptr) {
+            frame.count = static_cast<int>(group->childCount());
+        } else if (VrmlNodeProto* proto = node->asProto()) {
+            frame.count = static_cast<int>(proto->nodeCount());
+        } else if (lod != nullptr) {
+            frame.count = static_cast<int>(lod->getLevel().size());
+        } else {
+            return false;
+        }
+        if (group != nullptr) {
+            frame.source = ChildSource::Group;
+            frame.group = group;
+        } else if (lod != nullptr) {
+            frame.source = ChildSource::Level;
+            frame.lod = lod;
+        }
+        const std::size_t parentLength = path.size();
+        std::string name = chooseWrittenName(node);
+        path += '|';
+        frame.nameStart = path.size();
+        path += name;
+        frame.pathLength = path.size();
+        if (verbose()) {
+            diagLine("Node " + path + " has " + std::to_string(frame.count) + (frame.count > 1 ? " children." : " child."));
+        }
+        if (frame.count < 1) {
+            path.resize(parentLength);
+            return false;
+        }
+        onPath.insert(node);
+        stack.push_back(frame);
+        return true;
+    };
+
+    // A child about to be converted as a grouping node: refuse one that is already being
+    // converted further up (a group that contains itself), which would never end.
+    auto isOwnAncestor = [&](VrmlNode* node) {
+        if (onPath.count(node) == 0) return false;
+        diag(std::string("Error: ") + node->typeName() + " node " + node->name() +
+             " contains itself; it is not converted again\n");
+        return true;
+    };
+
+    auto descend = [&](VrmlNode* node) {
+        nestingLevel_ += 2;
+        const std::size_t parentLength = path.size();
+        if (!enter(node, true)) {
+            nestingLevel_ -= 2;
+            path.resize(parentLength);
+        }
+    };
+
+    enter(root, false);
+    struct FlushAtEnd {
+        SceneWriter& writer;
+        ~FlushAtEnd() { writer.flushDiagnostics(); }
+    } flushAtEnd{*this};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next >= frame.count) {
+            onPath.erase(frame.node);
+            if (frame.raisedNesting) nestingLevel_ -= 2;
+            stack.pop_back();
+            path.resize(stack.empty() ? parentPath.size() : stack.back().pathLength);
+            continue;
+        }
+        const int i = frame.next++;
+        // `path` is this node's path until a descent below appends to it, which is always
+        // the last thing done for a child.
+        path.resize(frame.pathLength);
+        const std::string& nodePath = path;
+        const std::string nodeName = path.substr(frame.nameStart);
+
+        VrmlNode* child = nullptr;
+        switch (frame.source) {
+        case ChildSource::Group: child = frame.group->child(i); break;
+        case ChildSource::Level: {
+            const VrmlMFNode& levels = frame.lod->getLevel();
+            if (static_cast<std::size_t>(i) < levels.size()) child = levels[static_cast<std::size_t>(i)];
+            break;
+        }
+        case ChildSource::None: diag("child node not group/transform\n"); continue;
+        }
+        if (child == nullptr) continue;
+
+        if (verbose()) {
+            std::string line = "child " + std::to_string(i);
+            if (child->hasName()) line += std::string(" with name ") + child->name();
+            diagLine(line);
+            diagLine(std::string("Node is ") + child->typeName());
+            if (child->asNavigationInfo() != nullptr) diagLine("found Navigation Info - no action taken");
+            if (child->asViewpoint() != nullptr) diagLine("Found Viewpoint - no action taken");
+        }
+
+        if (child->asShape() != nullptr) convertShape(child, nodeName, nodePath);
+
+        if (child->asTransform() != nullptr) {
+            if (isOwnAncestor(child)) continue;
+            convertTransform(child, chooseWrittenName(child), nodePath);
+            descend(child);
+        } else if (child->asGroup() != nullptr) {
+            if (verbose()) diagLine("found Group Node clevel = " + std::to_string(clevel_));
+            if (isOwnAncestor(child)) continue;
+            writeGroupTransform(child, chooseWrittenName(child), nodePath);
+            descend(child);
+        } else if (VrmlNodeSwitch* choiceSwitch = child->asSwitch()) {
+            if (verbose()) diagLine("found Switch Node clevel = " + std::to_string(clevel_));
+            const int choice = choiceSwitch->getWhichChoice();
+            if (verbose()) diagLine("Choice is = " + std::to_string(choice));
+            const VrmlMFNode& choices = choiceSwitch->getChoice();
+            if (choice < 0 || static_cast<std::size_t>(choice) >= choices.size()) continue;
+            VrmlNode* chosen = choices[static_cast<std::size_t>(choice)];
+            if (chosen == nullptr) continue;
+            if (verbose()) diagLine(std::string("using Node ") + chosen->typeName());
+            if (isOwnAncestor(chosen)) continue;
+            writeGroupTransform(chosen, chooseWrittenName(chosen), nodePath);
+            if (chosen->asShape() != nullptr) {
+                convertShape(chosen, nodeName, nodePath);
+            } else {
+                descend(chosen);
+            }
+        } else if (child->asProto() != nullptr) {
+            if (verbose()) diagLine("found proto Node clevel = " + std::to_string(clevel_));
+            if (isOwnAncestor(child)) continue;
+            writeGroupTransform(child, chooseWrittenName(child), nodePath);
+            descend(child);
+        }
+    }
+}

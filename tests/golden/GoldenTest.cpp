@@ -7,6 +7,8 @@
 //   NAME.stderr  standard error, NAME.stdout standard output (only when present)
 //   NAME.status  the exit status (0 when absent)
 //   NAME.nofile  present when the run must not create a scene file
+//   NAME.unchecked  present (with the reason) when the scene file is not expected to pass
+//                the structural checker
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -20,6 +22,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "SceneFileChecker.h"
 
 namespace fs = std::filesystem;
 
@@ -70,7 +74,7 @@ std::string outputNameFromArgs(const std::string& args) {
 // source tree; expected-output files are not, so a missing output cannot pass.
 void copyInputs(const fs::path& from, const fs::path& to) {
     static const std::vector<std::string> expectedExtensions = {".ta", ".dump", ".stderr", ".stdout", ".status",
-                                                               ".nofile", ".args", ".cpp"};
+                                                               ".nofile", ".args", ".cpp", ".unchecked"};
     for (const auto& entry : fs::directory_iterator(from)) {
         if (entry.is_directory()) {
             fs::create_directories(to / entry.path().filename());
@@ -108,7 +112,16 @@ TEST_P(Golden, MatchesExpectedFiles) {
         EXPECT_FALSE(fs::exists(output)) << "scene file was created";
     } else if (fs::exists(kGoldenDir / (name + ".ta"))) {
         ASSERT_TRUE(fs::exists(output)) << "no scene file " << output;
-        EXPECT_EQ(maskDate(readFile(output)), maskDate(readFile(kGoldenDir / (name + ".ta"))));
+        const std::string written = readFile(output);
+        EXPECT_EQ(maskDate(written), maskDate(readFile(kGoldenDir / (name + ".ta"))));
+        // Every scene file must also be structurally sound, unless the case shows input
+        // whose faithful conversion is not (NAME.unchecked says why).
+        if (!fs::exists(kGoldenDir / (name + ".unchecked"))) {
+            std::string faults;
+            for (const auto& v : checkSceneFile(written))
+                if (!v.fromInput) faults += std::to_string(v.line) + ": " + v.message + "\n";
+            EXPECT_EQ(faults, "");
+        }
     }
     if (fs::exists(kGoldenDir / (name + ".dump"))) {
         EXPECT_EQ(readFile(work / "test_out.wrl"), readFile(kGoldenDir / (name + ".dump")));

@@ -1,16 +1,242 @@
-// Seed of the node base: only what the field values need (reference counting and
-// printing). The node-model work replaces this file with the full node base.
+// The abstract base of every node of a loaded world: DEF name, owning scene,
+// reference count, changed flag, outgoing routes, and the virtual interface
+// through which the parser, the scene, the converter and the text writer reach
+// any node without knowing its class.
 #pragma once
+
+#include <cstdint>
 #include <iosfwd>
+#include <string>
+
+class VrmlField;
+class VrmlNode;
+class VrmlNodeDecl;
+class VrmlScene;
+class VrmlScope;
+class Viewer;
+
+// The catalogue classes, for the downcast queries.
+class VrmlNodeAnchor;
+class VrmlNodeAppearance;
+class VrmlNodeAudioClip;
+class VrmlNodeBackground;
+class VrmlNodeBox;
+class VrmlNodeChild;
+class VrmlNodeColor;
+class VrmlNodeCone;
+class VrmlNodeCoordinate;
+class VrmlNodeCylinder;
+class VrmlNodeDirLight;
+class VrmlNodeElevationGrid;
+class VrmlNodeExtrusion;
+class VrmlNodeFog;
+class VrmlNodeFontStyle;
+class VrmlNodeGeometry;
+class VrmlNodeGroup;
+class VrmlNodeIFaceSet;
+class VrmlNodeImageTexture;
+class VrmlNodePixelTexture;
+class VrmlNodeInline;
+class VrmlNodeLight;
+class VrmlNodeMaterial;
+class VrmlNodeMovieTexture;
+class VrmlNodeNavigationInfo;
+class VrmlNodeNormal;
+class VrmlNodePlaneSensor;
+class VrmlNodePointLight;
+class VrmlNodeScript;
+class VrmlNodeShape;
+class VrmlNodeSphere;
+class VrmlNodeSound;
+class VrmlNodeSpotLight;
+class VrmlNodeSwitch;
+class VrmlNodeTexture;
+class VrmlNodeTextureCoordinate;
+class VrmlNodeTextureTransform;
+class VrmlNodeTimeSensor;
+class VrmlNodeTouchSensor;
+class VrmlNodeTransform;
+class VrmlNodeViewpoint;
+class VrmlNodeLOD;
+class VrmlNodeScalarInt;
+class VrmlNodeOrientationInt;
+class VrmlNodePositionInt;
+class VrmlNodeProto;
+
+// One outgoing route, owned by its source node. The target is not counted.
+struct VrmlRoute {
+    std::string fromEventOut;
+    VrmlNode* toNode = nullptr;
+    std::string toEventIn;
+    VrmlRoute* prev = nullptr;
+    VrmlRoute* next = nullptr;
+};
 
 class VrmlNode {
 public:
-    virtual ~VrmlNode() = default;
-    VrmlNode* retain() { ++refCount_; return this; }
-    void release() { if (--refCount_ == 0) delete this; }
+    explicit VrmlNode(VrmlScene* scene);
+    VrmlNode& operator=(const VrmlNode&) = delete;
+
+    // The node's type declaration (null in the base).
+    virtual VrmlNodeDecl* nodeDecl() const;
+    virtual ~VrmlNode();
+
+    // New node of the same class with the field values copied.
+    virtual VrmlNode* cloneSelf() const = 0;
+    // In a fresh copy: replace each node held in node fields by its clone in this pass.
+    virtual void cloneChildren(VrmlScope* scope);
+    // Re-create this node's routes between the clones found in the scope.
+    virtual void cloneRoutes(VrmlScope* scope);
+
+    // Downcasts: the node as the named class, or null.
+    virtual VrmlNodeAnchor* asAnchor();
+    virtual VrmlNodeAppearance* asAppearance();
+    virtual VrmlNodeAudioClip* asAudioClip();
+    virtual VrmlNodeBackground* asBackground();
+    virtual VrmlNodeBox* asBox();
+    virtual VrmlNodeChild* asChild();
+    virtual VrmlNodeColor* asColor();
+    virtual VrmlNodeCone* asCone();
+    virtual VrmlNodeCoordinate* asCoordinate();
+    virtual VrmlNodeCylinder* asCylinder();
+    virtual VrmlNodeDirLight* asDirLight();
+    virtual VrmlNodeElevationGrid* asElevationGrid();
+    virtual VrmlNodeExtrusion* asExtrusion();
+    virtual VrmlNodeFog* asFog();
+    virtual VrmlNodeFontStyle* asFontStyle();
+    virtual VrmlNodeGeometry* asGeometry();
+    virtual VrmlNodeGroup* asGroup();
+    virtual VrmlNodeIFaceSet* asIFaceSet();
+    virtual VrmlNodeImageTexture* asImageTexture();
+    virtual VrmlNodePixelTexture* asPixelTexture();
+    virtual VrmlNodeInline* asInline();
+    virtual VrmlNodeLight* asLight();
+    virtual VrmlNodeMaterial* asMaterial();
+    virtual VrmlNodeMovieTexture* asMovieTexture();
+    virtual VrmlNodeNavigationInfo* asNavigationInfo();
+    virtual VrmlNodeNormal* asNormal();
+    virtual VrmlNodePlaneSensor* asPlaneSensor();
+    virtual VrmlNodePointLight* asPointLight();
+    virtual VrmlNodeScript* asScript();
+    virtual VrmlNodeShape* asShape();
+    virtual VrmlNodeSphere* asSphere();
+    virtual VrmlNodeSound* asSound();
+    virtual VrmlNodeSpotLight* asSpotLight();
+    virtual VrmlNodeSwitch* asSwitch();
+    virtual VrmlNodeTexture* asTexture();
+    virtual VrmlNodeTextureCoordinate* asTextureCoordinate();
+    virtual VrmlNodeTextureTransform* asTextureTransform();
+    virtual VrmlNodeTimeSensor* asTimeSensor();
+    virtual VrmlNodeTouchSensor* asTouchSensor();
+    virtual VrmlNodeTransform* asTransform();
+    virtual VrmlNodeViewpoint* asViewpoint();
+    virtual VrmlNodeLOD* asLOD();
+    virtual VrmlNodeScalarInt* asScalarInt();
+    virtual VrmlNodeOrientationInt* asOrientationInt();
+    virtual VrmlNodePositionInt* asPositionInt();
+    virtual VrmlNodeProto* asProto();
+
+    // Attach to a scene; classes holding nodes pass scene and base url on.
+    virtual void addToScene(VrmlScene* scene, const char* relativeUrl);
+    // Write the fields that differ from their defaults (each through writeFieldLine).
+    virtual std::ostream& printFields(std::ostream& out, int indent) const;
+    virtual bool isChanged();
+    virtual void clearCloneMarks();
+    virtual void eventIn(double timeStamp, const char* eventName, const VrmlField* value);
+    virtual void setField(const char* fieldName, const VrmlField& value);
+    // Current value of a field (not a copy); only PROTO instances answer.
+    virtual const VrmlField* getField(const char* fieldName) const;
+    virtual void render(Viewer* viewer);
+    // Tell the node its nearest enclosing Transform or Billboard.
+    virtual void accumTrans(VrmlNode* transform);
+    virtual VrmlNode* enclosingTransform();
+    // Inverse of the accumulated transform, row-major.
+    virtual void inverseMatrix(double m[4][4]);
+    virtual void applyInverseTransform(Viewer* viewer);
+
+    // Reference counting: starts at 0; release() destroys when the count drops from 1 to 0.
+    VrmlNode* retain()
+    {
+        ++refCount_;
+        return this;
+    }
+    void release();
     int refCount() const { return refCount_; }
+
+    // The DEF name, "" when there is none.
+    const char* name() const { return name_.c_str(); }
+    bool hasName() const { return !name_.empty(); }
+    // Copies the text; null or "" leaves the node unnamed. With a scope the node is
+    // also entered in that scope's name list.
+    void setName(const char* name, VrmlScope* scope = nullptr);
+    // Called by VrmlScope::addNodeName (lookups there rely on names staying put).
+    void markEnteredInScope() { enteredInScope_ = true; }
+
+    // Type name of the node's declaration ("<unnamed type>"-style fallbacks aside).
+    const char* typeName() const;
+
+    VrmlScene* scene() const { return scene_; }
+
+    void addRoute(const char* fromEventOut, VrmlNode* toNode, const char* toEventIn);
+    VrmlRoute* routes() const { return routes_; }
+    void emitEvent(double timeStamp, const char* eventOutName, const VrmlField& value);
+
+    void markChanged();
+    bool changedFlag() const { return changed_; }
+    void clearChanged() { changed_ = false; }
+
+    VrmlNode* cloneInScope(VrmlScope* scope);
+    bool cloneMark() const { return cloneMark_; }
+
+    // Writes the whole node as VRML text: "DEF name " when named, the type name,
+    // " { ", the fields, " }". Nested nodes are written without using the C++ stack
+    // for depth, and a node met again on its own ancestor path is replaced by a
+    // comment line.
     std::ostream& print(std::ostream& out, int indent) const;
 
+    // One field line: a line break, indent blanks, the name, a blank, the value.
+    static std::ostream& writeFieldLine(std::ostream& out, int indent, const char* fieldName,
+                                        const VrmlField& value);
+
+    // Recursion guards for the visitors that walk held nodes. A class passing a
+    // visitor on to a node it holds calls these instead of the virtual directly, so
+    // that a node already on the path being visited is not entered again.
+    static void visitAddToScene(VrmlNode* node, VrmlScene* scene, const char* relativeUrl);
+    static void visitAccumTrans(VrmlNode* node, VrmlNode* transform);
+    static bool visitIsChanged(VrmlNode* node);
+    static void visitClearCloneMarks(VrmlNode* node);
+    static void visitCloneRoutes(VrmlNode* node, VrmlScope* scope);
+    static void visitRender(VrmlNode* node, Viewer* viewer);
+
+    // Which visits a node is currently on the path of (one bit per kind).
+    enum VisitBit : std::uint8_t {
+        kAddToScene = 1 << 0,
+        kAccumTrans = 1 << 1,
+        kIsChanged = 1 << 2,
+        kClearMarks = 1 << 3,
+        kCloneRoutes = 1 << 4,
+        kRender = 1 << 5,
+        kPrint = 1 << 6,
+        kCloneChildren = 1 << 7,
+    };
+
+protected:
+    // Copy for cloneSelf: no scene, changed, unnamed, no routes, count 0.
+    VrmlNode(const VrmlNode& other);
+
+    VrmlScene* scene_ = nullptr;
+    bool changed_ = false;
+    bool cloneMark_ = false;
+
 private:
-    int refCount_ = 0;
+    friend class VrmlNodeProto;
+    friend class VrmlNodePrinter;
+    friend class VisitScope;
+    template <class... Args> friend class DeferredWalk;
+
+    VrmlRoute* routes_ = nullptr;
+    std::int32_t refCount_ = 0;
+    mutable std::uint8_t visiting_ = 0;
+    bool enteredInScope_ = false;
+    std::string name_;
 };

@@ -1,0 +1,65 @@
+// Platform services of the VRML library: message channels, clock, and the hooks a
+// browser would need. All library code goes through the process-wide pointer
+// `systemServices`; an application (or a test) may point it at a subclass.
+#pragma once
+
+#include <cstdarg>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#if defined(__GNUC__) || defined(__clang__)
+#define ORRERY_PRINTF_FORMAT(fmtIndex, firstArg) __attribute__((format(printf, fmtIndex, firstArg)))
+#else
+#define ORRERY_PRINTF_FORMAT(fmtIndex, firstArg)
+#endif
+
+class System {
+public:
+    enum class Channel { Error, Warning, Status, Debug };
+
+    System() = default;
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+    virtual ~System();
+
+    // Seconds since 1970-01-01 with millisecond resolution.
+    virtual double now();
+
+    // Input errors and misuse of node interfaces. No prefix, no line break added.
+    void error(const char* format, ...) ORRERY_PRINTF_FORMAT(2, 3);
+    // Recoverable conditions: "Warning: " followed by the text.
+    void warning(const char* format, ...) ORRERY_PRINTF_FORMAT(2, 3);
+    // One-line notices: the text plus a line break, unless it repeats the last one.
+    void status(const char* format, ...) ORRERY_PRINTF_FORMAT(2, 3);
+    // Trace lines: silent unless a subclass enables them (nothing is formatted then).
+    void debug(const char* format, ...) ORRERY_PRINTF_FORMAT(2, 3);
+
+    void verror(const char* format, va_list args);
+    void vwarning(const char* format, va_list args);
+    void vstatus(const char* format, va_list args);
+    void vdebug(const char* format, va_list args);
+
+    // Browser and network hooks: none of them does anything in this system.
+    virtual bool openInBrowser(const char* url, int parameterCount, char** parameters);
+    virtual int openSocket(const char* host, int port);
+    // Host part of an url ("scheme://host:port/path" gives "host", port receives the
+    // number when one follows). The result lives until the next call.
+    virtual const char* hostFromUrl(const char* url, int* port);
+    // Name of a local copy of a remote url, or nothing when it cannot be fetched.
+    virtual std::optional<std::string> fetchRemote(const char* url, const char* scheme);
+    virtual int deleteFile(const char* path);
+
+protected:
+    // Where every channel's finished text goes. The default writes to standard error.
+    virtual void writeText(Channel channel, std::string_view text);
+    // Whether debug lines are formatted and written at all.
+    virtual bool debugEnabled() const { return false; }
+
+private:
+    std::string lastStatus_;
+};
+
+// The one instance used by the library. Starts pointing at a default System that
+// lives for the whole process; never null.
+extern System* systemServices;

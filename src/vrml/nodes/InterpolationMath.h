@@ -1,0 +1,35 @@
+// Arithmetic shared by the six interpolator nodes: finding the key segment of a
+// fraction and blending the two key values around it.
+#pragma once
+#include <cstddef>
+
+namespace interpolation {
+
+// Where a fraction falls on a key list.
+struct KeyPosition {
+    enum Kind { None, Before, After, Between } kind = None;
+    std::size_t index = 0;  // Between: the segment runs from key index to key index + 1
+    float t = 0.0f;  // Between: position inside the segment, 0..1
+};
+
+// Below the first key gives Before, above the last gives After; otherwise the first
+// segment with k[i] <= f <= k[i+1] gives Between. A single key that equals the fraction
+// counts as Before (its value is the answer either way). A fraction that falls in no
+// segment (unsorted keys, NaN) gives None, and the caller keeps its previous value.
+KeyPosition locate(const float* keys, std::size_t count, float fraction);
+
+// Component-wise linear blend of `width` floats.
+void lerp(const float* a, const float* b, std::size_t width, float t, float* out);
+
+// Colour blend in HSV space, going the short way round the hue circle.
+void blendColor(const float* a, const float* b, float t, float* out);
+
+// Axis-angle blend: the second rotation is flipped to the first one's hemisphere and the
+// angles are taken the short way round 2 pi; the axis is not renormalised.
+void blendOrientation(const float* a, const float* b, float t, float* out);
+
+// Spherical blend of two unit vectors (linear when they are parallel or opposite);
+// the result is not renormalised.
+void slerpNormal(const float* a, const float* b, float t, float* out);
+
+}  // namespace interpolation

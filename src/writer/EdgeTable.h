@@ -1,0 +1,49 @@
+// The edges of one indexed face set, in order of creation, found again by their two vertex
+// numbers in either direction. An open-addressing hash table keyed by the unordered vertex
+// pair, sized once for the face set, makes every lookup a single short probe.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class EdgeTable {
+public:
+    struct Edge {
+        int32_t first;        // vertex number where the creating face starts the edge
+        int32_t second;       // vertex number where it ends
+        int32_t startNormal;  // normal seen at `first` by the creating face (-1: none)
+        int32_t endNormal;    // normal seen at `second`
+    };
+
+    struct Match {
+        std::ptrdiff_t index;  // position in edges(), -1 when the edge is not in the table
+        int direction;         // +1 when stored as first->second = a->b, -1 when stored b->a
+        std::size_t slot;      // where the edge is, or where it would go (for add)
+    };
+
+    // Room for about `maxEdges` edges (a face set has at most as many edges as corners).
+    explicit EdgeTable(std::size_t maxEdges);
+
+    // The edge joining a and b, in either direction.
+    Match find(int32_t a, int32_t b) const;
+    // Starts loading the table memory that a later find(a, b) will read (a hint only: the
+    // lookups of a face set jump all over a large table, and fetching ahead hides the wait).
+    void prefetch(int32_t a, int32_t b) const;
+    // Appends the edge a->b that `find` did not find (passing its answer) and returns its
+    // position.
+    std::size_t add(int32_t a, int32_t b, int32_t startNormal, int32_t endNormal, const Match& notFound);
+
+    const std::vector<Edge>& edges() const { return edges_; }
+    const Edge& edge(std::size_t index) const { return edges_[index]; }
+    bool isHard(std::size_t index) const { return hard_[index]; }
+    void markHard(std::size_t index) { hard_[index] = true; }
+
+private:
+    void rebuild(std::size_t capacity);
+
+    std::vector<Edge> edges_;
+    std::vector<bool> hard_;
+    // Each slot holds the edge position + 1 in its low half (0: empty) and the upper half of
+    // the pair's hash in its high half, so that most probes never touch the edge records.
+    std::vector<uint64_t> slots_;
+};

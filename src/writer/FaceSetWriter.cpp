@@ -1,0 +1,290 @@
+// Indexed face sets become the data of the current mesh: vertex, colour and texture
+// coordinate lists, then an edge list (shared edges found through the edge table, marked hard
+// where the normals on their two sides differ) and one polyFaces record per face.
+//
+// Index lists come from the input and are never trusted: a list too short for a position or
+// face number gets no list written for that face, a normal number outside the normal list
+// falls back to normal 0 with a message, and coordIndex values are only ever written, never
+// used to read a list.
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+#include "vrml/field/Fields.h"
+#include "vrml/node/VrmlNode.h"
+#include "vrml/nodes/VrmlNodeColor.h"
+#include "vrml/nodes/VrmlNodeCoordinate.h"
+#include "vrml/nodes/VrmlNodeIFaceSet.h"
+#include "vrml/nodes/VrmlNodeNormal.h"
+#include "vrml/nodes/VrmlNodeTextureCoordinate.h"
+#include "writer/EdgeTable.h"
+#include "writer/OutputBuffer.h"
+#include "writer/SceneWriter.h"
+
+namespace {
+
+// A run of coordIndex: the vertices of one face are the entries [start, start + count).
+struct FaceSpan {
+    std::size_t start;
+    std::size_t count;
+};
+
+// Calls visit(face number, span) for every face of the list. Faces are separated by -1; the
+// last face needs no -1 after it, and two -1 in a row make a face without vertices.
+template <typename Visit>
+void forEachFace(const VrmlMFInt& coordIndex, Visit&& visit)
+{
+    const std::size_t size = coordIndex.size();
+    const int32_t* index = coordIndex.get();
+    std::size_t start = 0;
+    int face = 0;
+    while (start < size) {
+        std::size_t end = start;
+        while (end < size && index[end] != -1) ++end;
+        visit(face++, FaceSpan{start, end - start});
+        start = end + 1;
+    }
+}
+
+// Position of the corner after `j` in its face (the last corner closes back to the first).
+std::size_t nextCorner(const FaceSpan& face, std::size_t j) { return j + 1 < face.start + face.count ? j + 1 : face.start; }
+
+// How far ahead of the current corner the edge lookups are prefetched.
+constexpr std::size_t kPrefetchDistance = 16;
+
+// Prefetches the lookup of the edge that starts at coordIndex position p (taking the entry
+// after it as its end, which is right for every corner but a face's last).
+void prefetchEdge(const EdgeTable& edges, const int32_t* index, std::size_t size, std::size_t p)
+{
+    if (p + 1 < size) edges.prefetch(index[p], index[p + 1]);
+}
+
+// The normals of the face set as the edge pass needs them.
+class NormalSource {
+public:
+    NormalSource(const VrmlMFVec3f* vectors, const VrmlMFInt& normalIndex, std::string& messages)
+        : vectors_(vectors != nullptr ? vectors->get() : nullptr),
+          count_(vectors != nullptr ? vectors->size() : 0),
+          normalIndex_(normalIndex),
+          messages_(messages)
+    {
+    }
+
+    bool empty() const { return count_ == 0; }
+
+    // The normal number for a key (a coordIndex position or a face number). `which` is
+    // "start" or "end" and only prefixes the messages.
+    int32_t choose(std::size_t key, const char* which) const
+    {
+        long long number;
+        if (normalIndex_.size() > 0) {
+            if (key >= normalIndex_.size()) {
+                report(which, " Normal Index ", static_cast<long long>(key), " > size of Normal index table\n");
+                key = 0;
+            }
+            number = normalIndex_[key];
+        } else {
+            number = static_cast<long long>(key);
+        }
+        if (number < 0 || static_cast<std::size_t>(number) >= count_) {
+            report(which, " Normal index ", number, " > size of Normal table\n");
+            number = 0;
+        }
+        return static_cast<int32_t>(number);
+    }
+
+    // Exact comparison of two normals (-1 stands for the zero normal of a set without normals).
+    bool same(int32_t a, int32_t b) const
+    {
+        if (a == b) return true;
+        const float zero[3] = {0.0f, 0.0f, 0.0f};
+        const float* u = a < 0 ? zero : vectors_ + 3 * static_cast<std::size_t>(a);
+        const float* v = b < 0 ? zero : vectors_ + 3 * static_cast<std::size_t>(b);
+        return u[0] == v[0] && u[1] == v[1] && u[2] == v[2];
+    }
+
+private:
+    void report(const char* which, const char* what, long long number, const char* tail) const
+    {
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        messages_.append(which).append(":").append(what).append(digits, static_cast<std::size_t>(end - digits)).append(tail);
+    }
+
+    const float* vectors_;
+    std::size_t count_;
+    const VrmlMFInt& normalIndex_;
+    std::string& messages_;
+};
+
+}  // namespace
+
+void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
+{
+    logNode(&faceSet, "Index Face Set");
+    if (verbose()) diag("\n");
+
+    // Vertex positions.
+    VrmlNode* coordNode = faceSet.getCoord();
+    if (VrmlNodeCoordinate* coordinate = coordNode != nullptr ? coordNode->asCoordinate() : nullptr) {
+        const VrmlMFVec3f& points = coordinate->getPoint();
+        const long long n = static_cast<long long>(points.size());
+        const float* p = points.get();
+        out_.put("\tsetAttr -s ", n, " \".vt[0:", n - 1, "]\"");
+        for (long long i = 0; i < n; ++i, p += 3) out_.put("\n\t\t", p[0], ' ', p[1], ' ', p[2]);
+        out_.text(";\n");
+    }
+
+    // Vertex colours (an empty list writes nothing).
+    VrmlNodeColor* colorNode = faceSet.colorNode();
+    if (colorNode != nullptr && colorNode->getColor().size() > 0) {
+        const VrmlMFColor& colors = colorNode->getColor();
+        const long long m = static_cast<long long>(colors.size());
+        const float* c = colors.get();
+        out_.put("\tsetAttr -s ", m, " \".clr[0:", m - 1, "]\"");
+        for (long long i = 0; i < m; ++i, c += 3) out_.put("\n\t\t", c[0], ' ', c[1], ' ', c[2], " 1");
+        out_.text(";\n");
+    }
+
+    // Texture coordinates (written even when the list is empty).
+    VrmlNode* texCoordNode = faceSet.getTexCoord();
+    if (VrmlNodeTextureCoordinate* texCoord = texCoordNode != nullptr ? texCoordNode->asTextureCoordinate() : nullptr) {
+        const VrmlMFVec2f& points = texCoord->getPoint();
+        const long long t = static_cast<long long>(points.size());
+        const float* p = points.get();
+        out_.put("\tsetAttr -s ", t, " \".uv[0:", t - 1, "]\"");
+        for (long long i = 0; i < t; ++i, p += 2) out_.put("\n\t\t", p[0], ' ', p[1]);
+        out_.text(";\n");
+    }
+
+    const VrmlMFInt& coordIndex = faceSet.getCoordIndex();
+    const int32_t* index = coordIndex.get();
+    std::size_t faceCount = 0;
+    std::size_t cornerCount = 0;
+    forEachFace(coordIndex, [&](int, const FaceSpan& face) {
+        ++faceCount;
+        cornerCount += face.count;
+    });
+
+    // Edge pass: every edge once, in order of first appearance. A later face that sees other
+    // normals on an edge than the face that created it marks the edge hard.
+    EdgeTable edges(cornerCount);
+    if (coordIndex.size() > 0) {
+        VrmlNode* normalNode = faceSet.getNormal();
+        VrmlNodeNormal* normal = normalNode != nullptr ? normalNode->asNormal() : nullptr;
+        std::string messages;
+        const NormalSource normals(normal != nullptr ? &normal->getVector() : nullptr, faceSet.getNormalIndex(),
+                                   messages);
+        const bool perVertex = faceSet.getNormalPerVertex();
+        const bool markHard = options_.hardEdges;
+
+        forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
+            for (std::size_t j = face.start; j < face.start + face.count; ++j) {
+                prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
+                const std::size_t k = nextCorner(face, j);
+                int32_t startNormal = -1;
+                int32_t endNormal = -1;
+                if (!normals.empty()) {
+                    if (perVertex) {
+                        startNormal = normals.choose(j, "start");
+                        endNormal = normals.choose(k, "end");
+                    } else {
+                        startNormal = normals.choose(static_cast<std::size_t>(f), "start");
+                        endNormal = startNormal;
+                    }
+                }
+                const int32_t a = index[j];
+                const int32_t b = index[k];
+                const EdgeTable::Match match = edges.find(a, b);
+                if (match.index < 0) {
+                    edges.add(a, b, startNormal, endNormal, match);
+                    continue;
+                }
+                const EdgeTable::Edge& edge = edges.edge(static_cast<std::size_t>(match.index));
+                const bool differ = match.direction > 0
+                    ? !normals.same(startNormal, edge.startNormal) || !normals.same(endNormal, edge.endNormal)
+                    : !normals.same(startNormal, edge.endNormal) || !normals.same(endNormal, edge.startNormal);
+                if (differ && markHard) edges.markHard(static_cast<std::size_t>(match.index));
+            }
+            if (messages.size() >= (std::size_t{1} << 16)) {
+                diag(messages);
+                messages.clear();
+            }
+        });
+        diag(messages);
+
+        const long long e = static_cast<long long>(edges.edges().size());
+        out_.put("\tsetAttr -s ", e, " \".ed[0:", e - 1, "]\" -type \"long3\"\n");
+        for (std::size_t i = 0; i < edges.edges().size(); ++i) {
+            const EdgeTable::Edge& edge = edges.edge(i);
+            out_.put("\t\t", edge.first, '\t', edge.second, edges.isHard(i) ? "\t0\n" : "\t1\n");
+        }
+        out_.text("\t\t;\n");
+    }
+
+    // Face block: per face its edges (negative numbers run an edge backwards), its texture
+    // coordinate numbers and its colour numbers.
+    if (faceCount > 0) {
+        const long long fc = static_cast<long long>(faceCount);
+        out_.put("\tsetAttr -s ", fc, " \".fc[0:", fc - 1, "]\" -type \"polyFaces\"\n");
+    }
+    const VrmlMFInt& texCoordIndex = faceSet.getTexCoordIndex();
+    const bool hasTexCoord = texCoordNode != nullptr;
+    const VrmlMFInt& colorIndex = faceSet.getColorIndex();
+    const bool colorPerVertex = faceSet.getColorPerVertex();
+    const bool writeColors = colorNode != nullptr && (colorPerVertex || options_.forceColorPerVertex);
+
+    // The edges were created in corner order, so a corner whose edge is the next one created
+    // needs no lookup: only corners on edges made earlier are looked up again.
+    std::size_t nextCreated = 0;
+    const std::size_t edgeCount = edges.edges().size();
+    forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
+        const std::size_t end = face.start + face.count;
+        out_.put("\t\tf\t", face.count);
+        for (std::size_t j = face.start; j < end; ++j) {
+            prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
+            const int32_t a = index[j];
+            const int32_t b = index[nextCorner(face, j)];
+            if (nextCreated < edgeCount && edges.edge(nextCreated).first == a && edges.edge(nextCreated).second == b) {
+                out_.put(' ', nextCreated++);
+                continue;
+            }
+            const EdgeTable::Match match = edges.find(a, b);
+            if (match.index < 0) {
+                diag("Error: edge of face not found!\n");
+            } else if (match.direction > 0) {
+                out_.put(' ', match.index);
+            } else {
+                out_.put(' ', -(match.index + 1));
+            }
+        }
+
+        if (texCoordIndex.size() > 0) {
+            if (end <= texCoordIndex.size()) {
+                out_.put("\tmf\t", face.count);
+                for (std::size_t j = face.start; j < end; ++j) out_.put(' ', texCoordIndex[j]);
+            }
+        } else if (hasTexCoord) {
+            out_.put("\tmf\t", face.count);
+            for (std::size_t j = face.start; j < end; ++j) out_.put(' ', index[j]);
+        }
+
+        if (writeColors) {
+            const bool haveIndex = colorIndex.size() > 0;
+            if (colorPerVertex) {
+                if (!haveIndex || end <= colorIndex.size()) {
+                    out_.put("\tfc\t", face.count);
+                    for (std::size_t j = face.start; j < end; ++j) out_.put(' ', haveIndex ? colorIndex[j] : index[j]);
+                }
+            } else if (!haveIndex || static_cast<std::size_t>(f) < colorIndex.size()) {
+                const long long color = haveIndex ? colorIndex[static_cast<std::size_t>(f)] : f;
+                out_.put("\tfc\t", face.count);
+                for (std::size_t j = face.start; j < end; ++j) out_.put(' ', color);
+            }
+        }
+        out_.character('\n');
+    });
+    out_.text("\t\t;\n");
+
+    if (faceCount > 0) out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshPath_, ";\n");
+}

@@ -1,0 +1,98 @@
+// The one buffered writer through which the whole scene file goes: text is formatted straight
+// into a large buffer that is handed to the file in blocks. Numbers are formatted without
+// locale or allocation; a double comes out exactly as "%f" would print it.
+#pragma once
+#include <charconv>
+#include <concepts>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+// Writes "%f" text (six decimals) of the value into buf and returns the end of the text.
+// buf must have room for kFixedTextMax characters.
+inline constexpr std::size_t kFixedTextMax = 320;
+char* formatFixed(char* buf, double value);
+
+class OutputBuffer {
+public:
+    // Writes to an open file; the caller keeps owning (and closes) it.
+    explicit OutputBuffer(std::FILE* file, std::size_t capacity = kDefaultCapacity);
+    // Appends to a string (used by tests and by in-memory conversions).
+    explicit OutputBuffer(std::string& target, std::size_t capacity = kDefaultCapacity);
+    // Counts the bytes and discards them.
+    OutputBuffer();
+    ~OutputBuffer();
+
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+    void text(std::string_view text);
+    void character(char c)
+    {
+        if (pos_ == end_) drain();
+        *pos_++ = c;
+    }
+    void integer(long long value)
+    {
+        reserve(24);
+        pos_ = std::to_chars(pos_, end_, value).ptr;
+    }
+    // "%f" of the value: six decimals, '.' as separator.
+    void fixed(double value)
+    {
+        reserve(kFixedTextMax);
+        pos_ = formatFixed(pos_, value);
+    }
+
+    // Writes each argument in turn: texts and characters as they are, integers in decimal,
+    // floating-point values as "%f".
+    template <typename... Args>
+    void put(const Args&... args)
+    {
+        (putOne(args), ...);
+    }
+
+    // Hands everything buffered so far to the destination.
+    void flush();
+    // True once a write to the file has failed (disk full, closed pipe, ...).
+    bool failed() const { return failed_; }
+    // Number of bytes written through this buffer so far (flushed or not).
+    unsigned long long bytesWritten() const { return flushedBytes_ + static_cast<std::size_t>(pos_ - buffer_.data()); }
+
+private:
+    static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 20;
+
+    void reserve(std::size_t room)
+    {
+        if (static_cast<std::size_t>(end_ - pos_) < room) drain();
+    }
+    void drain();
+
+    void putOne(std::string_view s) { text(s); }
+    void putOne(const std::string& s) { text(s); }
+    void putOne(const char* s) { text(s); }
+    void putOne(char c) { character(c); }
+    template <typename T>
+        requires(std::integral<T> && !std::same_as<T, char> && !std::same_as<T, bool>)
+    void putOne(T value)
+    {
+        integer(static_cast<long long>(value));
+    }
+    template <typename T>
+        requires std::floating_point<T>
+    void putOne(T value)
+    {
+        fixed(static_cast<double>(value));
+    }
+
+    std::vector<char> buffer_;
+    char* pos_ = nullptr;
+    char* end_ = nullptr;
+    std::FILE* file_ = nullptr;
+    std::string* target_ = nullptr;
+    unsigned long long flushedBytes_ = 0;
+    bool failed_ = false;
+};

@@ -1,0 +1,93 @@
+#include "writer/EdgeTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The classic table: 500 chains keyed by the larger vertex number (+1), walked from the head,
+// the stored direction tested before the reversed one.
+class ChainTable {
+public:
+    struct Result {
+        long index;
+        int direction;
+    };
+    Result find(int32_t a, int32_t b) const
+    {
+        for (long index : buckets_[bucket(a, b)]) {
+            const auto& e = edges_[static_cast<std::size_t>(index)];
+            if (e.first == a && e.second == b) return {index, +1};
+            if (e.first == b && e.second == a) return {index, -1};
+        }
+        return {-1, 0};
+    }
+    void add(int32_t a, int32_t b)
+    {
+        buckets_[bucket(a, b)].push_back(static_cast<long>(edges_.size()));
+        edges_.push_back({a, b});
+    }
+
+private:
+    struct Pair {
+        int32_t first, second;
+    };
+    static std::size_t bucket(int32_t a, int32_t b)
+    {
+        const int64_t larger = std::max<int64_t>(int64_t{a} + 1, int64_t{b} + 1);
+        return static_cast<std::size_t>(((larger % 500) + 500) % 500);
+    }
+    std::vector<std::vector<long>> buckets_ = std::vector<std::vector<long>>(500);
+    std::vector<Pair> edges_;
+};
+
+TEST(EdgeTableTest, AgreesWithTheChainTableOnIdsAndDirections)
+{
+    std::mt19937 random(7);
+    // Small vertex ranges make many shared and reversed edges; the wide one spreads over
+    // many chains; negative and extreme numbers come from hostile index lists.
+    const std::vector<std::pair<int32_t, int32_t>> ranges = {
+        {0, 20}, {0, 3000}, {-5, 5}, {INT32_MAX - 3, INT32_MAX}, {INT32_MIN, INT32_MIN + 3}};
+    for (auto [low, high] : ranges) {
+        std::uniform_int_distribution<int32_t> vertex(low, high);
+        EdgeTable table(8);  // deliberately too small: the table must grow
+        ChainTable reference;
+        for (int step = 0; step < 20000; ++step) {
+            const int32_t a = vertex(random);
+            const int32_t b = vertex(random);
+            const EdgeTable::Match got = table.find(a, b);
+            const ChainTable::Result want = reference.find(a, b);
+            ASSERT_EQ(got.index, want.index) << a << ' ' << b;
+            ASSERT_EQ(got.direction, want.direction) << a << ' ' << b;
+            if (want.index < 0) {
+                const std::size_t added = table.add(a, b, -1, -1, got);
+                EXPECT_EQ(added, table.edges().size() - 1);
+                reference.add(a, b);
+            }
+        }
+    }
+}
+
+TEST(EdgeTableTest, SelfEdgeReadsForwardAndEdgesKeepCreationOrder)
+{
+    EdgeTable table(4);
+    table.add(3, 3, 0, 0, table.find(3, 3));
+    table.add(1, 2, 5, 6, table.find(1, 2));
+    EXPECT_EQ(table.find(3, 3).direction, +1);
+    EXPECT_EQ(table.find(2, 1).index, 1);
+    EXPECT_EQ(table.find(2, 1).direction, -1);
+    EXPECT_EQ(table.find(1, 3).index, -1);
+    ASSERT_EQ(table.edges().size(), 2u);
+    EXPECT_EQ(table.edges()[1].startNormal, 5);
+    EXPECT_EQ(table.edges()[1].endNormal, 6);
+    EXPECT_FALSE(table.isHard(1));
+    table.markHard(1);
+    EXPECT_TRUE(table.isHard(1));
+    EXPECT_FALSE(table.isHard(0));
+}
+
+}  // namespace

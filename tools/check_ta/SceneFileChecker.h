@@ -1,0 +1,20 @@
+// A strict structural checker for Tarn ASCII scene files as vr2tarn writes them: every
+// command complete, every name it refers to created before, every mesh's edges, faces,
+// uv and colour indices inside their blocks, light-link slots contiguous, nothing after
+// the closing line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SceneFileViolation {
+    int line;             // 1-based line number where the fault shows
+    std::string message;
+    // True for a mesh reference that the VRML input itself leaves dangling and that the
+    // converter writes as the input says: edges to vertices of an empty coordinate list,
+    // uv or colour numbers beyond (or without) the lists the input gives.
+    bool fromInput = false;
+};
+
+std::vector<SceneFileViolation> checkSceneFile(std::string_view text);

@@ -12,6 +12,17 @@
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
+void writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGroup* root, std::FILE* diagnostics) {
+    out.text(preambleText(options.outputPath, options, std::time(nullptr)));
+    // The root gets its name on the node itself, outside any name scope, so that the
+    // -d dump shows it too.
+    if (root->name()[0] == '\0') root->setName("root", nullptr);
+    out.put("createNode transform -n \"", root->name(), "\";\n\n");
+    SceneWriter writer(out, options, diagnostics);
+    writer.convertChildren(root, "");
+    out.text(closingText());
+}
+
 namespace {
 
 // Writes the scene file; false when it cannot be created or written.
@@ -24,14 +35,7 @@ bool writeSceneFile(const ConvertOptions& options, VrmlNodeGroup* root) {
     bool written = true;
     {
         OutputBuffer out(file);
-        out.text(preambleText(options.outputPath, options, std::time(nullptr)));
-        // The root gets its name on the node itself, outside any name scope, so that
-        // the -d dump shows it too.
-        if (root->name()[0] == '\0') root->setName("root", nullptr);
-        out.put("createNode transform -n \"", root->name(), "\";\n\n");
-        SceneWriter writer(out, options);
-        writer.convertChildren(root, "");
-        out.text(closingText());
+        writeSceneFile(out, options, root);
         out.flush();
         written = !out.failed();
     }

@@ -1,7 +1,20 @@
 // The whole run of the program: options, world loading, scene file, optional VRML dump.
 #pragma once
 
+#include <cstdio>
+
+#include "writer/ConvertOptions.h"
+
+class OutputBuffer;
+class VrmlNodeGroup;
+
 // Returns the process exit status: 0 for a normal run (reported and recovered input
 // errors included) and for the usage text; 1 when the output file cannot be created
 // or the world could not be loaded.
 int runConversion(int argc, const char* const* argv);
+
+// Writes the whole scene file for a loaded world into `out`: preamble, root transform,
+// the converted scene graph and the closing line. Gives the root the name "root" when
+// it has none. Writer messages go to `diagnostics`.
+void writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGroup* root,
+                    std::FILE* diagnostics = stderr);

@@ -1,6 +1,13 @@
 #include "writer/EdgeTable.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -24,8 +31,23 @@ std::size_t homeSlot(uint64_t hash, std::size_t capacity)
 }
 
 constexpr uint64_t kIndexMask = 0xffffffffULL;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
+
+EdgeTable::SlotMemory EdgeTable::allocateSlots(std::size_t count)
+{
+    const std::size_t bytes = (count * sizeof(uint64_t) + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, bytes);
+    if (memory == nullptr) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    ::madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(memory, 0, count * sizeof(uint64_t));
+    return SlotMemory(static_cast<uint64_t*>(memory));
+}
+
+void EdgeTable::SlotMemoryDeleter::operator()(uint64_t* slots) const { std::free(slots); }
 
 EdgeTable::EdgeTable(std::size_t maxEdges)
 {
@@ -37,7 +59,8 @@ EdgeTable::EdgeTable(std::size_t maxEdges)
 
 void EdgeTable::rebuild(std::size_t capacity)
 {
-    slots_.assign(capacity, 0);
+    slots_ = allocateSlots(capacity);
+    capacity_ = capacity;
     for (std::size_t i = 0; i < edges_.size(); ++i) {
         const uint64_t hash = pairHash(edges_[i].first, edges_[i].second);
         std::size_t slot = homeSlot(hash, capacity);
@@ -50,7 +73,7 @@ EdgeTable::Match EdgeTable::find(int32_t a, int32_t b) const
 {
     const uint64_t hash = pairHash(a, b);
     const uint64_t tag = hash & ~kIndexMask;
-    const std::size_t capacity = slots_.size();
+    const std::size_t capacity = capacity_;
     std::size_t slot = homeSlot(hash, capacity);
     for (;;) {
         const uint64_t entry = slots_[slot];
@@ -69,7 +92,7 @@ EdgeTable::Match EdgeTable::find(int32_t a, int32_t b) const
 void EdgeTable::prefetch(int32_t a, int32_t b) const
 {
 #if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(&slots_[homeSlot(pairHash(a, b), slots_.size())]);
+    __builtin_prefetch(&slots_[homeSlot(pairHash(a, b), capacity_)]);
 #else
     (void)a;
     (void)b;
@@ -81,8 +104,8 @@ std::size_t EdgeTable::add(int32_t a, int32_t b, int32_t startNormal, int32_t en
     const std::size_t index = edges_.size();
     edges_.push_back(Edge{a, b, startNormal, endNormal});
     hard_.push_back(false);
-    if ((index + 1) * 3 > slots_.size() * 2) {
-        rebuild(slots_.size() * 2);  // re-enters every edge, the new one included
+    if ((index + 1) * 3 > capacity_ * 2) {
+        rebuild(capacity_ * 2);  // re-enters every edge, the new one included
     } else {
         slots_[notFound.slot] = (pairHash(a, b) & ~kIndexMask) | (index + 1);
     }

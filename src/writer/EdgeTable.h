@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class EdgeTable {
@@ -39,11 +40,21 @@ public:
     void markHard(std::size_t index) { hard_[index] = true; }
 
 private:
+    // Zeroed memory for the slots of a large table: aligned to and advised for huge pages
+    // where the system offers them, because lookups touch the table at random and with small
+    // pages almost every lookup would be a page-table walk as well as a cache miss.
+    struct SlotMemoryDeleter {
+        void operator()(uint64_t* slots) const;
+    };
+    using SlotMemory = std::unique_ptr<uint64_t[], SlotMemoryDeleter>;
+    static SlotMemory allocateSlots(std::size_t count);
+
     void rebuild(std::size_t capacity);
 
     std::vector<Edge> edges_;
     std::vector<bool> hard_;
     // Each slot holds the edge position + 1 in its low half (0: empty) and the upper half of
     // the pair's hash in its high half, so that most probes never touch the edge records.
-    std::vector<uint64_t> slots_;
+    SlotMemory slots_;
+    std::size_t capacity_ = 0;
 };

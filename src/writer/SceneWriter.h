@@ -110,7 +110,7 @@ private:
     bool verbose() const { return options_.verbose; }
 
     OutputBuffer& out_;
-    const ConvertOptions& options_;
+    const ConvertOptions options_;  // a copy: the settings are fixed for the run
     std::FILE* diagnostics_;
     std::string pendingDiagnostics_;
 

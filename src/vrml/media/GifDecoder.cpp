@@ -145,8 +145,9 @@ public:
             }
             if (code == endCode_) return Step::EndCode;
             if (previousCode_ < 0) {
-                // First code after a clear: only a single colour is defined yet. A
-                // table code here would refer past the table or to itself.
+                // First code after a clear (or of the data): only the single-index
+                // codes are defined, so a table code would refer past the table or
+                // to the entry it would itself make.
                 if (code > endCode_) return Step::BadCode;
                 previousCode_ = code;
                 firstIndex_ = code;

@@ -125,6 +125,8 @@ std::optional<std::string> System::fetchRemote(const char*, const char*) { retur
 
 int System::deleteFile(const char* path) { return std::remove(path); }
 
+std::FILE* System::openFile(const char* path, const char* mode) { return std::fopen(path, mode); }
+
 void System::writeText(Channel, std::string_view text)
 {
     if (text.empty()) return;

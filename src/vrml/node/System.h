@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ public:
     // Name of a local copy of a remote url, or nothing when it cannot be fetched.
     virtual std::optional<std::string> fetchRemote(const char* url, const char* scheme);
     virtual int deleteFile(const char* path);
+    // Opens a local file for the library (every document goes through here), so that an
+    // application can confine or redirect file access. The default is std::fopen.
+    virtual std::FILE* openFile(const char* path, const char* mode);
 
 protected:
     // Where every channel's finished text goes. The default writes to standard error.

@@ -9,9 +9,7 @@
 #include "vrml/nodes/Sensors.h"
 #include "vrml/nodes/VrmlNodeAnchor.h"
 #include "vrml/nodes/VrmlNodeAppearance.h"
-#if __has_include("vrml/nodes/VrmlNodeAudioClip.h")
 #include "vrml/nodes/VrmlNodeAudioClip.h"
-#endif
 #include "vrml/nodes/VrmlNodeBillboard.h"
 #include "vrml/nodes/VrmlNodeBox.h"
 #include "vrml/nodes/VrmlNodeCollision.h"
@@ -32,13 +30,9 @@
 #include "vrml/nodes/VrmlNodeNormal.h"
 #include "vrml/nodes/VrmlNodePixelTexture.h"
 #include "vrml/nodes/VrmlNodePointSet.h"
-#if __has_include("vrml/nodes/VrmlNodeScript.h")
 #include "vrml/nodes/VrmlNodeScript.h"
-#endif
 #include "vrml/nodes/VrmlNodeShape.h"
-#if __has_include("vrml/nodes/VrmlNodeSound.h")
 #include "vrml/nodes/VrmlNodeSound.h"
-#endif
 #include "vrml/nodes/VrmlNodeSphere.h"
 #include "vrml/nodes/VrmlNodeSwitch.h"
 #include "vrml/nodes/VrmlNodeText.h"
@@ -46,18 +40,14 @@
 #include "vrml/nodes/VrmlNodeTextureTransform.h"
 #include "vrml/nodes/VrmlNodeTimeSensor.h"
 #include "vrml/nodes/VrmlNodeTransform.h"
-#if __has_include("vrml/nodes/VrmlNodeWorldInfo.h")
 #include "vrml/nodes/VrmlNodeWorldInfo.h"
-#endif
 #include "vrml/node/VrmlScope.h"
 
 void registerBuiltInTypes()
 {
     VrmlScope::addBuiltIn(VrmlNodeAnchor::declareType(nullptr));
     VrmlScope::addBuiltIn(VrmlNodeAppearance::declareType(nullptr));
-#if __has_include("vrml/nodes/VrmlNodeAudioClip.h")
     VrmlScope::addBuiltIn(VrmlNodeAudioClip::declareType(nullptr));
-#endif
     VrmlScope::addBuiltIn(VrmlNodeBackground::declareType(nullptr));
     VrmlScope::addBuiltIn(VrmlNodeBillboard::declareType(nullptr));
     VrmlScope::addBuiltIn(VrmlNodeBox::declareType(nullptr));
@@ -93,13 +83,9 @@ void registerBuiltInTypes()
     VrmlScope::addBuiltIn(VrmlNodePositionInt::declareType(nullptr));
     VrmlScope::addBuiltIn(VrmlNodeProximitySensor::declareType(nullptr));
     VrmlScope::addBuiltIn(VrmlNodeScalarInt::declareType(nullptr));
-#if __has_include("vrml/nodes/VrmlNodeScript.h")
     VrmlScope::addBuiltIn(VrmlNodeScript::declareType(nullptr));
-#endif
     VrmlScope::addBuiltIn(VrmlNodeShape::declareType(nullptr));
-#if __has_include("vrml/nodes/VrmlNodeSound.h")
     VrmlScope::addBuiltIn(VrmlNodeSound::declareType(nullptr));
-#endif
     VrmlScope::addBuiltIn(VrmlNodeSphere::declareType(nullptr));
     VrmlScope::addBuiltIn(VrmlNodeSphereSensor::declareType(nullptr));
     VrmlScope::addBuiltIn(VrmlNodeSpotLight::declareType(nullptr));
@@ -112,7 +98,5 @@ void registerBuiltInTypes()
     VrmlScope::addBuiltIn(VrmlNodeTransform::declareType(nullptr));
     VrmlScope::addBuiltIn(VrmlNodeViewpoint::declareType(nullptr));
     VrmlScope::addBuiltIn(VrmlNodeVisibilitySensor::declareType(nullptr));
-#if __has_include("vrml/nodes/VrmlNodeWorldInfo.h")
     VrmlScope::addBuiltIn(VrmlNodeWorldInfo::declareType(nullptr));
-#endif
 }

@@ -8,8 +8,13 @@
 #include "vrml/reader/VrmlScene.h"
 
 #include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 const VrmlFieldTable& VrmlNodeInline::fieldTable()
 {
@@ -67,6 +72,30 @@ void VrmlNodeInline::setField(const char* fieldName, const VrmlField& value)
 
 namespace {
 
+// For every file loaded by an Inline, the files it was reached from through
+// Inlines. Children are attached by a deferred walk, so nesting is not visible on
+// the call stack: an Inline inside file F that names a file already among F's
+// ancestors (or F itself) would nest forever (a file inlining itself, a -> b -> a)
+// and is refused. Since the program reads one world, the record is process-wide.
+std::map<std::string, std::set<std::string>>& inlineAncestors()
+{
+    static std::map<std::string, std::set<std::string>> ancestors;
+    return ancestors;
+}
+
+constexpr std::size_t kMaxInlineDepth = 64;
+
+// The same file reached through differently written urls gives the same key.
+std::string fileKey(const std::string& url)
+{
+    Doc doc(url.c_str(), nullptr);
+    std::string local;
+    if (!doc.localFileName(local)) return url;
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(local, error);
+    return error ? local : canonical.string();
+}
+
 bool differsFrom(const VrmlSFVec3f& value, float x, float y, float z)
 {
     const float expected[3] = {x, y, z};
@@ -111,6 +140,23 @@ void VrmlNodeInline::loadInline(const char* baseUrl)
                                 recorded.c_str());
         return;
     }
+
+    std::set<std::string> reachedFrom;
+    if (baseUrl) {
+        const std::string parent = fileKey(baseUrl);
+        reachedFrom = inlineAncestors()[parent];
+        reachedFrom.insert(parent);
+    }
+    if (reachedFrom.count(fileKey(loadedUrl)) > 0) {
+        systemServices->error("Error: Inline '%s' includes itself; not loaded.\n", loadedUrl.c_str());
+        return;
+    }
+    if (reachedFrom.size() >= kMaxInlineDepth) {
+        systemServices->error("Error: Inline '%s' nested too deeply; not loaded.\n", loadedUrl.c_str());
+        return;
+    }
+    inlineAncestors()[fileKey(loadedUrl)].insert(reachedFrom.begin(), reachedFrom.end());
+
     scope_ = std::move(scope);
     baseUrl_.set(loadedUrl.c_str());
     removeAllChildren();

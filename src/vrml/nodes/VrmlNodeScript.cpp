@@ -88,7 +88,7 @@ VrmlNodeScript::VrmlNodeScript(const VrmlNodeScript& other)
         for (const Declaration& entry : from) {
             to.push_back({entry.name, entry.type,
                           std::unique_ptr<VrmlField>(entry.value ? entry.value->clone() : nullptr),
-                          entry.set});
+                          entry.set, entry.refersToScript});
         }
     };
     copyList(other.eventIns_, eventIns_);
@@ -197,7 +197,7 @@ void VrmlNodeScript::setField(const char* fieldName, const VrmlField& value)
     if (fieldTable().setField(*this, fieldName, value)) return;
     if (Declaration* field = find(fields_, fieldName)) {
         if (value.type() == field->type) {
-            field->value.reset(value.clone());
+            store(*field, value);
             field->set = true;
         } else {
             systemServices->error("Invalid type (%s) for %s field of Script node.\n",
@@ -212,7 +212,7 @@ bool VrmlNodeScript::setEventOut(const char* name, const VrmlField& value)
 {
     Declaration* out = find(eventOuts_, name);
     if (!out || value.type() != out->type) return false;
-    out->value.reset(value.clone());
+    store(*out, value);
     out->set = true;
     return true;
 }
@@ -237,8 +237,15 @@ const VrmlNodeScript::Declaration* VrmlNodeScript::find(const DeclarationList& l
 void VrmlNodeScript::addDeclaration(DeclarationList& list, const char* name, VrmlFieldType type,
                                     const VrmlField* value)
 {
-    list.push_back({name ? name : "", type,
-                    std::unique_ptr<VrmlField>(value ? value->clone() : nullptr), false});
+    list.push_back({name ? name : "", type, nullptr, false, false});
+    if (value) store(list.back(), *value);
+}
+
+void VrmlNodeScript::store(Declaration& entry, const VrmlField& value)
+{
+    const VrmlSFNode* node = value.asSFNode();
+    entry.refersToScript = node && node->get() == this;
+    entry.value.reset(entry.refersToScript ? new VrmlSFNode(nullptr) : value.clone());
 }
 
 void VrmlNodeScript::addEventIn(const char* name, VrmlFieldType type)

@@ -42,11 +42,17 @@ public:
     // One of the Script's own declarations: name, type, current value (null until
     // set) and whether it was set (for eventOuts: assigned by the engine since the
     // last event was passed to it).
+    //
+    // Scripts often hold themselves in a field (*field SFNode self USE SCRIPT*). A
+    // counted reference to itself would keep a Script alive for ever, so such a
+    // value is kept as an empty SFNode with `refersToScript` set, and stands for
+    // the Script that holds the declaration (in a copy: the copy).
     struct Declaration {
         std::string name;
         VrmlFieldType type = VrmlField::NO_FIELD;
         std::unique_ptr<VrmlField> value;
         bool set = false;
+        bool refersToScript = false;
     };
     using DeclarationList = std::vector<Declaration>;
 
@@ -102,8 +108,11 @@ private:
     static const VrmlFieldTable& fieldTable();
     static Declaration* find(DeclarationList& list, const char* name);
     static const Declaration* find(const DeclarationList& list, const char* name);
-    static void addDeclaration(DeclarationList& list, const char* name, VrmlFieldType type,
-                               const VrmlField* value);
+    void addDeclaration(DeclarationList& list, const char* name, VrmlFieldType type,
+                        const VrmlField* value);
+    // Stores a copy of the value in the declaration (see Declaration for values
+    // that are the Script itself).
+    void store(Declaration& entry, const VrmlField& value);
     // Tries to make the engine (debug trace "Script.<name>::initialize").
     void initialize();
 

@@ -115,7 +115,7 @@ std::FILE* Doc::fopen(const char* mode) {
     if (name == "-") {
         file_ = (mode && mode[0] == 'r') ? stdin : stdout;
     } else {
-        file_ = std::fopen(name.c_str(), mode);
+        file_ = systemServices->openFile(name.c_str(), mode);
     }
     return file_;
 }

@@ -129,7 +129,10 @@ void VrmlParser::startNodeStatement(VrmlToken& token)
     if (token.code == TOK_USE) {
         std::string name;
         if (!readIdentifier(name)) return;
-        deliverNode(activeScope()->findNode(name.c_str()));
+        VrmlNode* node = activeScope()->findNode(name.c_str());
+        // A node used inside its own body will hold itself.
+        if (node && openNodes_.count(node)) VrmlScene::noteCycleAnchor(node);
+        deliverNode(node);
         return;
     }
     if (token.code == TOK_DEF) {
@@ -451,6 +454,7 @@ void VrmlParser::discardLeftovers()
         for (VrmlNode* node : list)
             if (node) node->release();
     nodeLists_.clear();
+    openNodes_.clear();
     while (!nodeStack_.empty()) {
         VrmlNode* node = nodeStack_.back().node;
         nodeStack_.pop_back();
@@ -599,6 +603,7 @@ void VrmlParser::beginNode(const std::string& typeName)
     }
     pendingDefName_.clear();
     nodeStack_.push_back(NodeRecord{node, decl, {}, VrmlField::NO_FIELD});
+    if (node) openNodes_.insert(node);
 }
 
 // Returns the node with the record's reference, which the caller releases.
@@ -606,6 +611,7 @@ VrmlNode* VrmlParser::endNode()
 {
     VrmlNode* node = nodeStack_.back().node;
     nodeStack_.pop_back();
+    if (node) openNodes_.erase(node);
     return node;
 }
 

@@ -148,6 +148,8 @@ private:
     std::string pendingDefName_;
     std::vector<FrameKind> frames_;
     std::vector<NodeRecord> nodeStack_;
+    // The nodes of nodeStack_, for telling a USE inside a node's own body.
+    std::unordered_set<VrmlNode*> openNodes_;
     std::vector<VrmlNodeDecl*> protoStack_;  // counted while held here
     // Pending data of open frames, innermost last: the field names of ProtoDefault
     // frames and the nodes (counted) of NodeList frames.

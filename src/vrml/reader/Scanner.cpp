@@ -238,8 +238,13 @@ VrmlScanner::~VrmlScanner() = default;
 
 void VrmlScanner::reset(State start) {
     // A buffer that grew for one huge token goes back to its usual size.
-    if (buffer_.size() != kChunkSize + 1) std::vector<char>(kChunkSize + 1).swap(buffer_);
-    cursor_ = limit_ = buffer_.data();
+    // Not zeroed: only the bytes actually read are ever touched, so a small Inline
+    // file costs a page or two, not the whole buffer.
+    if (bufferSize_ != kChunkSize + 1) {
+        buffer_.reset(new char[kChunkSize + 1]);
+        bufferSize_ = kChunkSize + 1;
+    }
+    cursor_ = limit_ = buffer_.get();
     buffer_[0] = '\0';
     eof_ = (source_ == nullptr);
     reportedReadFailure_ = false;
@@ -303,15 +308,18 @@ void VrmlScanner::reportParseError(std::string_view message) {
 
 bool VrmlScanner::fill() {
     if (eof_) return false;
-    char* base = buffer_.data();
+    char* base = buffer_.get();
     const std::size_t kept = static_cast<std::size_t>(limit_ - cursor_);
     if (kept > 0 && cursor_ != base) std::memmove(base, cursor_, kept);
-    std::size_t capacity = buffer_.size() - 1;
+    std::size_t capacity = bufferSize_ - 1;
     if (kept == capacity) {
         // A single token fills the whole buffer: make room for more of it.
-        buffer_.resize(capacity * 2 + 1);
-        base = buffer_.data();
-        capacity = buffer_.size() - 1;
+        std::unique_ptr<char[]> bigger(new char[capacity * 2 + 1]);
+        std::memcpy(bigger.get(), base, kept);
+        buffer_ = std::move(bigger);
+        bufferSize_ = capacity * 2 + 1;
+        base = buffer_.get();
+        capacity = bufferSize_ - 1;
     }
     const std::size_t got = source_->read(base + kept, capacity - kept);
     cursor_ = base;

@@ -188,7 +188,8 @@ private:
     int missingOpenQuote(VrmlToken& token, bool multi);
 
     std::unique_ptr<InputSource> source_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t bufferSize_ = 0;  // bytes of buffer_, the sentinel included
     const char* cursor_ = nullptr;
     const char* limit_ = nullptr;
     bool eof_ = true;

@@ -10,6 +10,7 @@
 #include "vrml/field/VrmlMFNode.h"
 #include "vrml/field/VrmlMFString.h"
 #include "vrml/field/VrmlSFBool.h"
+#include "vrml/field/VrmlSFNode.h"
 #include "vrml/field/VrmlSFString.h"
 #include "vrml/node/System.h"
 #include "vrml/node/VrmlNode.h"
@@ -57,7 +58,46 @@ bool namesWorldFile(const char* url)
     return name.size() >= 8 && endsWith(name, ".wrl.gz");
 }
 
+// Cycle anchors noted by parses and not yet taken by a scene (counted).
+std::vector<VrmlNode*>& pendingCycleAnchors()
+{
+    static std::vector<VrmlNode*> anchors;
+    return anchors;
+}
+
+// Empties every node-valued field of the node, which breaks the cycles it is part of.
+void clearNodeFields(VrmlNode* node)
+{
+    const VrmlSFNode noNode;
+    const VrmlMFNode noNodes;
+    if (const VrmlNodeDecl* decl = node->nodeDecl()) {
+        for (const VrmlInterfaceEntry& entry : decl->fields()) {
+            if (entry.type == VrmlField::SFNODE) node->setField(entry.name.c_str(), noNode);
+            if (entry.type == VrmlField::MFNODE) node->setField(entry.name.c_str(), noNodes);
+        }
+    }
+    if (VrmlNodeScript* script = node->asScript()) {
+        for (const VrmlNodeScript::Declaration& declaration : script->fields()) {
+            if (declaration.type == VrmlField::SFNODE) node->setField(declaration.name.c_str(), noNode);
+            if (declaration.type == VrmlField::MFNODE) node->setField(declaration.name.c_str(), noNodes);
+        }
+    }
+}
+
 }  // namespace
+
+void VrmlScene::noteCycleAnchor(VrmlNode* node)
+{
+    if (node) pendingCycleAnchors().push_back(node->retain());
+}
+
+void VrmlScene::breakCycles()
+{
+    std::vector<VrmlNode*> anchors;
+    anchors.swap(cycleAnchors_);
+    for (VrmlNode* node : anchors) clearNodeFields(node);
+    for (VrmlNode* node : anchors) node->release();
+}
 
 VrmlScene::VrmlScene(const char* url, const char* localCopy)
     : root_(new VrmlNodeGroup(nullptr)), eventQueue_(kEventQueueSize)
@@ -77,6 +117,7 @@ VrmlScene::~VrmlScene()
     // the scene's lists and scope while those are being taken apart.
     root_->addToScene(nullptr, nullptr);
     root_->removeAllChildren();
+    breakCycles();
     clearBindStacks();
     clearEventQueue();
     for (NodeList* list : {&backgrounds_, &fogs_, &navigationInfos_, &viewpoints_, &scopedLights_,
@@ -264,9 +305,12 @@ void VrmlScene::replaceWorld(const VrmlMFNode& nodes, std::unique_ptr<VrmlScope>
     clearEventQueue();
 
     root_->removeAllChildren();
+    breakCycles();
     const char* url = urlDoc_ ? urlDoc_->urlText() : nullptr;
     root_->addToScene(this, url);
     root_->addChildren(nodes);
+    // The new world's cycles, its Inline files' and its EXTERNPROTO files' included.
+    cycleAnchors_.swap(pendingCycleAnchors());
 
     // Bind the first node of each bindable kind.
     for (const NodeList* list : {&backgrounds_, &fogs_, &navigationInfos_, &viewpoints_})

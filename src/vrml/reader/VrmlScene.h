@@ -72,6 +72,12 @@ public:
                                                     std::string* loadedUrl,
                                                     const std::function<void(const char*)>& trace = {});
 
+    // A node that holds itself through its own node-valued fields (a USE of a node
+    // inside its own body). Such a cycle keeps its nodes alive for ever, so the reader
+    // hands the node over here (counted); the scene that installs the next world takes
+    // the nodes noted so far and breaks their cycles when that world goes.
+    static void noteCycleAnchor(VrmlNode* node);
+
     // Writes the world as VRML text; false when the file cannot be opened.
     bool save(const char* fileName);
 
@@ -173,6 +179,7 @@ private:
     };
 
     static void removeAll(NodeList& list, VrmlNode* node);
+    void breakCycles();
     void bindByName(const char* name);
     void sendBind(VrmlNode* node);
     void clearBindStacks();
@@ -196,6 +203,7 @@ private:
     NodeList backgrounds_, fogs_, navigationInfos_, viewpoints_, scopedLights_, scripts_,
         timeSensors_, audioClips_, movies_;
     BindStack backgroundStack_, fogStack_, navigationInfoStack_, viewpointStack_;
+    std::vector<VrmlNode*> cycleAnchors_;  // counted
 
     std::vector<QueuedEvent> eventQueue_;  // ring of kEventQueueSize entries
     int eventHead_ = 0;

@@ -80,7 +80,7 @@ TEST(FontStyleTest, LanguageAndStyleAreWrittenOnlyWithAMeaningfulText)
     EXPECT_EQ(printed(*style), "");
     style->setField("language", VrmlSFString("en"));
     style->setField("style", VrmlSFString("BOLD"));
-    style->setField("size", VrmlSFFloat(1.0000001f));
+    style->setField("size", VrmlSFFloat(0.99999994f));   // within 1e-7 of the default
     EXPECT_EQ(printed(*style), "\n    language \"en\"\n    style \"BOLD\"");
 }
 

@@ -76,8 +76,9 @@ TEST(PrimitiveTest, BoxAndSphereWriteTheirFieldOnTheHeaderLine)
 TEST(PrimitiveTest, ConeAndCylinderCompareExactlyAndWriteInTheirOrder)
 {
     Ref<VrmlNodeCone> cone(new VrmlNodeCone(nullptr));
-    cone->setField("height", VrmlSFFloat(2.0000001f));
-    EXPECT_EQ(printed(*cone), "Cone { \n        height 2 }");
+    // The float just below 1 is within 1e-7 of it, but the test is exact.
+    cone->setField("bottomRadius", VrmlSFFloat(0.99999994f));
+    EXPECT_EQ(printed(*cone), "Cone { \n        bottomRadius 1 }");
 
     Ref<VrmlNodeCylinder> cylinder(new VrmlNodeCylinder(nullptr));
     cylinder->setField("radius", VrmlSFFloat(3));

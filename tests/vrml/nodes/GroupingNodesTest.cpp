@@ -15,9 +15,12 @@
 #include "vrml/nodes/VrmlNodeShape.h"
 #include "vrml/nodes/VrmlNodeSwitch.h"
 #include "vrml/nodes/VrmlNodeTransform.h"
+#include "vrml/reader/VrmlScene.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -48,6 +51,17 @@ std::string drawnBox(int index)
 {
     return "insertBox " + std::to_string(index) + " 1 1\n";
 }
+
+// A child node: a Shape holding a default Box, drawn as drawnShape.
+VrmlMFNode shapeWithBox()
+{
+    auto* shape = new VrmlNodeShape(nullptr);
+    shape->setField("geometry", VrmlSFNode(new VrmlNodeBox(nullptr)));
+    return VrmlMFNode(shape);
+}
+
+const std::string drawnShape =
+    "beginObject \nsetColor 1 1 1 1\nsetMaterialMode 0 0\ninsertBox 2 2 2\nendObject\n";
 
 TEST(SwitchTest, DrawsOnlyTheSelectedChoice)
 {
@@ -149,7 +163,7 @@ TEST(TransformTest, WritesItsFieldsBeforeTheGroupFields)
     Ref<VrmlNodeTransform> node(new VrmlNodeTransform(nullptr));
     EXPECT_EQ(printed(*node), "");
     node->setField("translation", VrmlSFVec3f(1, 0, 0));
-    node->setField("scale", VrmlSFVec3f(1, 1, 1.0000001f));   // within 1e-7 of the default
+    node->setField("scale", VrmlSFVec3f(1, 1, 0.99999994f));   // within 1e-7 of the default
     node->setField("bboxCenter", VrmlSFVec3f(0, 2, 0));
     EXPECT_EQ(printed(*node), "\n    translation 1 0 0\n    bboxCenter 0 2 0");
 }
@@ -206,16 +220,21 @@ TEST(TransformTest, RenderGivesTheTransformAroundTheChildren)
     Ref<VrmlNodeTransform> node(new VrmlNodeTransform(nullptr));
     node->setName("T");
     node->setField("translation", VrmlSFVec3f(1, 2, 3));
-    node->addChildren(boxes(1));
+    node->addChildren(shapeWithBox());
     RecordingViewer viewer;
     node->render(&viewer);
     EXPECT_EQ(viewer.text(),
               "beginObject T\n"
-              "setTransform 0 0 0 0 0 1 0 1 1 1 0 0 1 0 1 2 3\n" + drawnBox(0)
+              "setTransform 0 0 0 0 0 1 0 1 1 1 0 0 1 0 1 2 3\n" + drawnShape
                   + "unsetTransform 0 0 0 0 0 1 0 1 1 1 0 0 1 0 1 2 3\nendObject\n");
     viewer.clear();
     node->render(&viewer);
     EXPECT_EQ(viewer.text(), "insertReference 1\n");
+    // A changed child makes the Transform build its object again.
+    node->child(0)->markChanged();
+    viewer.clear();
+    node->render(&viewer);
+    EXPECT_EQ(viewer.text().rfind("removeObject 1\nbeginObject T\n", 0), 0u) << viewer.text();
 }
 
 TEST(BillboardTest, WritesAxisOfRotationUnlessItIsTheDefault)
@@ -251,10 +270,10 @@ TEST(AnchorTest, WritesGroupFieldsFirstAndDrawsChildrenSensitive)
     node->setField("bboxSize", VrmlSFVec3f(1, 1, 1));
     EXPECT_EQ(printed(*node), "\n    bboxSize 1 1 1\n    description \"\"\n    url \"x.wrl\" ");
 
-    node->addChildren(boxes(1));
+    node->addChildren(shapeWithBox());
     RecordingViewer viewer;
     node->render(&viewer);
-    EXPECT_EQ(viewer.text(), "setSensitive A\nbeginObject A\n" + drawnBox(0) + "endObject\nsetSensitive null\n");
+    EXPECT_EQ(viewer.text(), "setSensitive A\nbeginObject A\n" + drawnShape + "endObject\nsetSensitive null\n");
 }
 
 TEST(CollisionTest, ProxyMustBeAChildNode)
@@ -288,7 +307,8 @@ TEST(CollisionTest, IsChangedAsksTheProxy)
 TEST(InlineTest, WritesBoundingBoxAndUrlButNotItsChildren)
 {
     Ref<VrmlNodeInline> node(new VrmlNodeInline(nullptr));
-    node->addChildren(boxes(1));
+    node->addChildren(shapeWithBox());
+    ASSERT_EQ(node->childCount(), 1u);
     EXPECT_EQ(printed(*node), "");
     node->setField("bboxSize", VrmlSFVec3f(2, 2, 2));
     node->setField("url", VrmlMFString("part.wrl"));
@@ -304,6 +324,41 @@ TEST(InlineTest, CopyDoesNotShareTheLoadedScope)
     Ref<VrmlNode> copy(node->cloneSelf());
     EXPECT_TRUE(copy->asInline()->isLoaded());
     EXPECT_EQ(copy->asInline()->loadedScope(), nullptr);
+}
+
+// A world whose Inline names the world's own file, and a pair of files that
+// inline each other: a file is never attached below itself.
+TEST(InlineTest, FilesThatInlineThemselvesAreRefused)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "cata_inline_cycle_test";
+    std::filesystem::create_directories(dir);
+    const std::string self = (dir / "self.wrl").string();
+    const std::string first = (dir / "first.wrl").string();
+    const std::string second = (dir / "second.wrl").string();
+    std::ofstream(self) << "#VRML V2.0 utf8\nInline { url \"self.wrl\" }\n";
+    std::ofstream(first) << "#VRML V2.0 utf8\nInline { url \"second.wrl\" }\n";
+    std::ofstream(second) << "#VRML V2.0 utf8\nInline { url \"first.wrl\" }\n";
+
+    struct Case {
+        std::string world;
+        std::string refused;
+    };
+    for (const Case& c : {Case{self, self}, Case{first, first}}) {
+        SystemCapture capture;
+        VrmlScene scene(c.world.c_str());
+        EXPECT_EQ(capture.errors(), "Error: Inline '" + c.refused + "' includes itself; not loaded.\n");
+        // world -> Inline (-> Inline) ending in an Inline without children.
+        VrmlNode* node = scene.root()->child(0);
+        int depth = 0;
+        while (node && node->asInline() && node->asInline()->childCount() > 0) {
+            node = node->asInline()->child(0);
+            ++depth;
+        }
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(depth, c.world == self ? 0 : 1);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(GroupingTest, RotationOnAGroupIsNoSuchField)

@@ -196,3 +196,29 @@ TEST(ScriptEventTest, EngineReceivesEventInsAndItsEventOutsAreSent)
 }
 
 }  // namespace
+
+namespace {
+
+// The common idiom *DEF SCRIPT Script { field SFNode self USE SCRIPT }* must not
+// keep the Script alive through its own field (the sanitizer build reports leaks).
+TEST(ScriptFieldTest, HoldingItselfDoesNotKeepTheScriptAlive)
+{
+    auto* script = new VrmlNodeScript;
+    script->retain();
+    script->addField("self", VrmlField::SFNODE, std::make_unique<VrmlSFNode>(script).get());
+    script->addField("again", VrmlField::SFNODE, nullptr);
+    script->setField("again", VrmlSFNode(script));
+    EXPECT_EQ(script->refCount(), 1);
+    EXPECT_TRUE(script->fields()[0].refersToScript);
+    EXPECT_TRUE(script->fields()[1].refersToScript);
+
+    VrmlScope scope(nullptr);
+    script->setName("SCRIPT", nullptr);
+    script->clearCloneMarks();
+    NodeRef<VrmlNode> copy(script->cloneInScope(&scope));
+    EXPECT_TRUE(copy->asScript()->fields()[0].refersToScript);
+    EXPECT_EQ(copy->refCount(), 2);   // the scope's name entry and the test's reference
+    script->release();
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ostream>
 #include <string_view>
+#include <unordered_map>
 
 #include "vrml/field/VrmlMFNode.h"
 #include "vrml/field/VrmlMFString.h"
@@ -30,6 +31,52 @@
 #include "vrml/reader/Scanner.h"
 
 namespace {
+
+// Inline documents met during the current world's load: for each document, the document
+// that first included it. A document whose load would put it inside itself (directly or
+// through a chain of Inlines) is refused, and the total number of Inline documents is
+// bounded, so that a hostile world cannot make loading endless.
+struct InlineLoads {
+    static constexpr std::size_t kMaxDocuments = 10000;
+    std::unordered_map<std::string, std::string> includedBy;
+    std::size_t count = 0;
+
+    void reset()
+    {
+        includedBy.clear();
+        count = 0;
+    }
+
+    // True when `url` may be read as an Inline of the document `base`.
+    bool admit(const std::string& url, const std::string& base)
+    {
+        std::string walk = base;
+        for (std::size_t steps = 0; steps <= includedBy.size(); ++steps) {
+            if (walk == url) {
+                systemServices->error("Error: Inline '%s' includes itself; not loaded.\n", url.c_str());
+                return false;
+            }
+            auto parent = includedBy.find(walk);
+            if (parent == includedBy.end()) break;
+            walk = parent->second;
+        }
+        if (++count > kMaxDocuments) {
+            if (count == kMaxDocuments + 1)
+                systemServices->error("Error: more than %zu Inline documents; '%s' and later ones not loaded.\n",
+                                      kMaxDocuments, url.c_str());
+            return false;
+        }
+        includedBy.emplace(url, base);
+        return true;
+    }
+};
+
+InlineLoads& inlineLoads()
+{
+    static InlineLoads loads;
+    return loads;
+}
+
 
 const char* orNull(const char* text) { return text ? text : "<null>"; }
 
@@ -164,6 +211,7 @@ bool VrmlScene::loadWorld(const char* url, const char* localCopy)
 
     auto document = localCopy ? std::make_unique<Doc>(localCopy, nullptr)
                               : std::make_unique<Doc>(url, urlDoc_.get());
+    inlineLoads().reset();
     auto scope = std::make_unique<VrmlScope>(nullptr);
     std::unique_ptr<VrmlMFNode> nodes = readWRL(document.get(), scope.get());
     if (!nodes) return false;
@@ -222,6 +270,9 @@ std::unique_ptr<VrmlMFNode> VrmlScene::readFirstUrl(const VrmlMFString& urls, co
         if (!url) continue;
         if (trace) trace(url);
         document.assignUrl(url, base);
+        const std::string resolved = document.urlText() ? document.urlText() : "";
+        const std::string including = base && base->urlText() ? base->urlText() : "";
+        if (!inlineLoads().admit(resolved, including)) return nullptr;
         std::unique_ptr<VrmlMFNode> nodes = readWRL(&document, scope);
         if (nodes) {
             if (loadedUrl) *loadedUrl = document.urlText() ? document.urlText() : "";

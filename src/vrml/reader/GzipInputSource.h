@@ -32,7 +32,10 @@ public:
     GzipInputSource& operator=(const GzipInputSource&) = delete;
 
     std::size_t read(char* buffer, std::size_t capacity) override;
-    bool failed() const override { return failed_; }
+    // A damaged stream has already been reported with its own line; to the reader it is
+    // simply the end of the input.
+    bool failed() const override { return false; }
+    bool damaged() const { return failed_; }
 
 private:
     bool refill();

@@ -56,7 +56,7 @@ TEST(GzipInput, CompressedStreamIsInflated) {
     SystemCapture capture;
     auto source = openWorldInput(std::make_unique<ByteInputSource>(compressed), "world.wrz");
     EXPECT_EQ(readAll(*source, 4096), text);
-    EXPECT_FALSE(source->failed());
+    EXPECT_FALSE(static_cast<GzipInputSource&>(*source).damaged());
     EXPECT_EQ(capture.errors(), "");
 }
 
@@ -74,7 +74,8 @@ TEST(GzipInput, TruncatedStreamKeepsWhatWasInflatedAndReportsOnce) {
     auto source = openWorldInput(
         std::make_unique<ByteInputSource>(std::string_view(compressed).substr(0, compressed.size() / 2)), "cut.wrz");
     const std::string got = readAll(*source, 4096);
-    EXPECT_TRUE(source->failed());
+    EXPECT_TRUE(static_cast<GzipInputSource&>(*source).damaged());
+    EXPECT_FALSE(source->failed());  // reported once here, not again by the reader
     EXPECT_FALSE(got.empty());
     EXPECT_EQ(got, text.substr(0, got.size()));
     EXPECT_EQ(capture.errors(), "Error: could not decompress 'cut.wrz': unexpected end of file\n");
@@ -86,7 +87,7 @@ TEST(GzipInput, CorruptStreamReportsZlibReason) {
     SystemCapture capture;
     auto source = openWorldInput(std::make_unique<ByteInputSource>(compressed), "bad.wrz");
     readAll(*source);
-    EXPECT_TRUE(source->failed());
+    EXPECT_TRUE(static_cast<GzipInputSource&>(*source).damaged());
     EXPECT_EQ(capture.errors().rfind("Error: could not decompress 'bad.wrz': ", 0), 0u) << capture.errors();
 }
 

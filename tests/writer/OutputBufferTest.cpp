@@ -36,7 +36,7 @@ void expectSameAsPrintf(const std::vector<double>& values)
     }
 }
 
-TEST(FixedFormatTest, MatchesPrintfOnSpecialValues)
+TEST(FixedFormatTest, MatchesPrintfOnUnusualValues)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -70,12 +70,12 @@ bool isNullValue(const VrmlField& value)
 // Passes a visit on to every node held in the table's SFNode and MFNode members.
 template <class Visit> void forEachHeldNode(const VrmlFieldTable& table, VrmlNode& node, Visit visit)
 {
-    for (const VrmlFieldSpec& spec : table) {
-        if (!spec.member) continue;
-        if (spec.type == VrmlField::SFNODE) {
-            if (VrmlNode* held = spec.member(node)->asSFNode()->get()) visit(held);
-        } else if (spec.type == VrmlField::MFNODE) {
-            const VrmlMFNode& list = *spec.member(node)->asMFNode();
+    for (const VrmlFieldDesc& desc : table) {
+        if (!desc.member) continue;
+        if (desc.type == VrmlField::SFNODE) {
+            if (VrmlNode* held = desc.member(node)->asSFNode()->get()) visit(held);
+        } else if (desc.type == VrmlField::MFNODE) {
+            const VrmlMFNode& list = *desc.member(node)->asMFNode();
             for (std::size_t i = 0; i < list.size(); ++i)
                 if (VrmlNode* held = list[i]) visit(held);
         }
@@ -84,58 +84,58 @@ template <class Visit> void forEachHeldNode(const VrmlFieldTable& table, VrmlNod
 
 } // namespace
 
-const char* VrmlFieldTable::expectedWordFor(const VrmlFieldSpec& spec)
+const char* VrmlFieldTable::expectedWordFor(const VrmlFieldDesc& desc)
 {
-    if (spec.expectedWord) return spec.expectedWord;
-    if (spec.type == VrmlField::SFINT32) return "SFInt";
-    if (spec.type == VrmlField::MFINT32) return "MFInt";
-    return VrmlField::typeNameOf(spec.type);
+    if (desc.expectedWord) return desc.expectedWord;
+    if (desc.type == VrmlField::SFINT32) return "SFInt";
+    if (desc.type == VrmlField::MFINT32) return "MFInt";
+    return VrmlField::typeNameOf(desc.type);
 }
 
 // Every lookup by name goes through here (tables are small: a linear search of
 // their own entries is what a hand-written class did too).
-const VrmlFieldSpec* VrmlFieldTable::find(const char* fieldName, bool fieldsOnly) const
+const VrmlFieldDesc* VrmlFieldTable::find(const char* fieldName, bool fieldsOnly) const
 {
     if (!fieldName) return nullptr;
-    for (const VrmlFieldSpec& spec : *this)
-        if ((!fieldsOnly || spec.isField()) && std::strcmp(spec.name, fieldName) == 0) return &spec;
+    for (const VrmlFieldDesc& desc : *this)
+        if ((!fieldsOnly || desc.isField()) && std::strcmp(desc.name, fieldName) == 0) return &desc;
     return nullptr;
 }
 
 void VrmlFieldTable::declare(VrmlNodeDecl* decl) const
 {
     if (!decl) return;
-    for (const VrmlFieldSpec& spec : *this) {
-        switch (spec.kind) {
-        case VrmlFieldKind::EventIn: decl->addEventIn(spec.name, spec.type); break;
-        case VrmlFieldKind::EventOut: decl->addEventOut(spec.name, spec.type); break;
-        case VrmlFieldKind::Field: decl->addField(spec.name, spec.type); break;
-        case VrmlFieldKind::ExposedField: decl->addExposedField(spec.name, spec.type); break;
+    for (const VrmlFieldDesc& desc : *this) {
+        switch (desc.kind) {
+        case VrmlFieldKind::EventIn: decl->addEventIn(desc.name, desc.type); break;
+        case VrmlFieldKind::EventOut: decl->addEventOut(desc.name, desc.type); break;
+        case VrmlFieldKind::Field: decl->addField(desc.name, desc.type); break;
+        case VrmlFieldKind::ExposedField: decl->addExposedField(desc.name, desc.type); break;
         }
     }
 }
 
 bool VrmlFieldTable::setField(VrmlNode& node, const char* fieldName, const VrmlField& value) const
 {
-    const VrmlFieldSpec* spec = find(fieldName, true);
-    if (!spec) return false;
+    const VrmlFieldDesc* desc = find(fieldName, true);
+    if (!desc) return false;
 
-    bool accepted = value.type() == spec->type && spec->assign;
-    if (accepted && spec->accepts) {
+    bool accepted = value.type() == desc->type && desc->assign;
+    if (accepted && desc->accepts) {
         VrmlNode* held = value.asSFNode()->get();
-        accepted = !held || held->asProto() || spec->accepts(held);
+        accepted = !held || held->asProto() || desc->accepts(held);
     }
     if (accepted)
-        spec->assign(node, value);
+        desc->assign(node, value);
     else
         systemServices->error("Invalid type (%s) for %s field of %s node (expected %s).\n",
-                              value.typeName(), spec->name, node.typeName(), expectedWordFor(*spec));
+                              value.typeName(), desc->name, node.typeName(), expectedWordFor(*desc));
     return true;
 }
 
-bool VrmlFieldTable::shouldWrite(const VrmlFieldSpec& spec, const VrmlField& value)
+bool VrmlFieldTable::shouldWrite(const VrmlFieldDesc& desc, const VrmlField& value)
 {
-    const VrmlPrintRule& rule = spec.print;
+    const VrmlPrintRule& rule = desc.print;
     switch (rule.test) {
     case VrmlPrintRule::Never: return false;
     case VrmlPrintRule::Always: return true;
@@ -164,20 +164,20 @@ bool VrmlFieldTable::shouldWrite(const VrmlFieldSpec& spec, const VrmlField& val
 void VrmlFieldTable::printFields(const VrmlNode& node, std::ostream& out, int indent) const
 {
     VrmlNode& mutableNode = const_cast<VrmlNode&>(node);
-    for (const VrmlFieldSpec& spec : *this) {
-        if (!spec.member || spec.kind == VrmlFieldKind::EventOut) continue;
-        const VrmlField& value = *spec.member(mutableNode);
-        if (shouldWrite(spec, value)) VrmlNode::writeFieldLine(out, indent + 4, spec.name, value);
+    for (const VrmlFieldDesc& desc : *this) {
+        if (!desc.member || desc.kind == VrmlFieldKind::EventOut) continue;
+        const VrmlField& value = *desc.member(mutableNode);
+        if (shouldWrite(desc, value)) VrmlNode::writeFieldLine(out, indent + 4, desc.name, value);
     }
 }
 
 void VrmlFieldTable::printField(const VrmlNode& node, std::ostream& out, int indent,
                                 const char* fieldName) const
 {
-    const VrmlFieldSpec* spec = find(fieldName);
-    if (!spec || !spec->member || spec->kind == VrmlFieldKind::EventOut) return;
-    const VrmlField& value = *spec->member(const_cast<VrmlNode&>(node));
-    if (shouldWrite(*spec, value)) VrmlNode::writeFieldLine(out, indent + 4, spec->name, value);
+    const VrmlFieldDesc* desc = find(fieldName);
+    if (!desc || !desc->member || desc->kind == VrmlFieldKind::EventOut) return;
+    const VrmlField& value = *desc->member(const_cast<VrmlNode&>(node));
+    if (shouldWrite(*desc, value)) VrmlNode::writeFieldLine(out, indent + 4, desc->name, value);
 }
 
 void VrmlFieldTable::addToScene(VrmlNode& node, VrmlScene* scene, const char* relativeUrl) const
@@ -211,13 +211,13 @@ void VrmlFieldTable::accumTrans(VrmlNode& node, VrmlNode* transform) const
 
 void VrmlFieldTable::cloneChildren(VrmlNode& node, VrmlScope* scope) const
 {
-    for (const VrmlFieldSpec& spec : *this) {
-        if (!spec.member) continue;
-        if (spec.type == VrmlField::SFNODE) {
-            VrmlSFNode& field = *spec.member(node)->asSFNode();
+    for (const VrmlFieldDesc& desc : *this) {
+        if (!desc.member) continue;
+        if (desc.type == VrmlField::SFNODE) {
+            VrmlSFNode& field = *desc.member(node)->asSFNode();
             if (VrmlNode* held = field.get()) field.set(held->cloneInScope(scope));
-        } else if (spec.type == VrmlField::MFNODE) {
-            VrmlMFNode& list = *spec.member(node)->asMFNode();
+        } else if (desc.type == VrmlField::MFNODE) {
+            VrmlMFNode& list = *desc.member(node)->asMFNode();
             std::vector<VrmlNode*> copies(list.size(), nullptr);
             for (std::size_t i = 0; i < list.size(); ++i)
                 if (VrmlNode* held = list[i]) copies[i] = held->cloneInScope(scope);

@@ -10,14 +10,14 @@
 //   {
 //       using Self = VrmlNodeFoo;
 //       using R = VrmlPrintRule;
-//       static const VrmlFieldSpec specs[] = {
+//       static const VrmlFieldDesc descs[] = {
 //           vrmlEventIn("set_fraction", VrmlField::SFFLOAT),
 //           vrmlExposedField<&Self::offset_>("offset", R::near(0, 0, 0)),
 //           vrmlField<&Self::appearance_>("appearance", R::notNull())
 //               .constrain<&VrmlNode::asAppearance>("Appearance"),
 //           vrmlEventOut("value_changed", VrmlField::SFFLOAT),
 //       };
-//       static const VrmlFieldTable table(specs);
+//       static const VrmlFieldTable table(descs);
 //       return table;
 //   }
 #pragma once
@@ -121,7 +121,7 @@ template <auto Downcast> bool accepts(VrmlNode* node)
 } // namespace vrml_field_table_detail
 
 // One interface entry of a class.
-struct VrmlFieldSpec {
+struct VrmlFieldDesc {
     const char* name = nullptr;
     VrmlFieldKind kind = VrmlFieldKind::Field;
     VrmlFieldType type = VrmlField::NO_FIELD;
@@ -138,68 +138,68 @@ struct VrmlFieldSpec {
 
     // SFNode fields: only nodes answering the downcast are accepted; `word` names
     // the expected kind in the type error ("Appearance", "Child", ...).
-    template <auto Downcast> VrmlFieldSpec constrain(const char* word) const
+    template <auto Downcast> VrmlFieldDesc constrain(const char* word) const
     {
-        VrmlFieldSpec spec = *this;
-        spec.accepts = &vrml_field_table_detail::accepts<Downcast>;
-        spec.expectedWord = word;
-        return spec;
+        VrmlFieldDesc desc = *this;
+        desc.accepts = &vrml_field_table_detail::accepts<Downcast>;
+        desc.expectedWord = word;
+        return desc;
     }
-    VrmlFieldSpec word(const char* expected) const
+    VrmlFieldDesc word(const char* expected) const
     {
-        VrmlFieldSpec spec = *this;
-        spec.expectedWord = expected;
-        return spec;
+        VrmlFieldDesc desc = *this;
+        desc.expectedWord = expected;
+        return desc;
     }
     bool isField() const { return kind == VrmlFieldKind::Field || kind == VrmlFieldKind::ExposedField; }
 };
 
 template <auto Member>
-VrmlFieldSpec vrmlMemberSpec(const char* name, VrmlFieldKind kind, VrmlPrintRule rule)
+VrmlFieldDesc vrmlMemberDesc(const char* name, VrmlFieldKind kind, VrmlPrintRule rule)
 {
     using M = vrml_field_table_detail::MemberOf<decltype(Member)>;
-    VrmlFieldSpec spec;
-    spec.name = name;
-    spec.kind = kind;
-    spec.type = VrmlFieldTypeOf<std::remove_cv_t<typename M::Field>>::value;
-    spec.member = &vrml_field_table_detail::access<Member>;
-    spec.assign = &vrml_field_table_detail::assign<Member>;
-    spec.print = rule;
-    return spec;
+    VrmlFieldDesc desc;
+    desc.name = name;
+    desc.kind = kind;
+    desc.type = VrmlFieldTypeOf<std::remove_cv_t<typename M::Field>>::value;
+    desc.member = &vrml_field_table_detail::access<Member>;
+    desc.assign = &vrml_field_table_detail::assign<Member>;
+    desc.print = rule;
+    return desc;
 }
 
-template <auto Member> VrmlFieldSpec vrmlField(const char* name, VrmlPrintRule rule)
+template <auto Member> VrmlFieldDesc vrmlField(const char* name, VrmlPrintRule rule)
 {
-    return vrmlMemberSpec<Member>(name, VrmlFieldKind::Field, rule);
+    return vrmlMemberDesc<Member>(name, VrmlFieldKind::Field, rule);
 }
 
-template <auto Member> VrmlFieldSpec vrmlExposedField(const char* name, VrmlPrintRule rule)
+template <auto Member> VrmlFieldDesc vrmlExposedField(const char* name, VrmlPrintRule rule)
 {
-    return vrmlMemberSpec<Member>(name, VrmlFieldKind::ExposedField, rule);
+    return vrmlMemberDesc<Member>(name, VrmlFieldKind::ExposedField, rule);
 }
 
 // An eventOut whose last value the node keeps in a member (never written).
-template <auto Member> VrmlFieldSpec vrmlEventOutMember(const char* name)
+template <auto Member> VrmlFieldDesc vrmlEventOutMember(const char* name)
 {
-    return vrmlMemberSpec<Member>(name, VrmlFieldKind::EventOut, VrmlPrintRule::never());
+    return vrmlMemberDesc<Member>(name, VrmlFieldKind::EventOut, VrmlPrintRule::never());
 }
 
-inline VrmlFieldSpec vrmlEventIn(const char* name, VrmlFieldType type)
+inline VrmlFieldDesc vrmlEventIn(const char* name, VrmlFieldType type)
 {
-    VrmlFieldSpec spec;
-    spec.name = name;
-    spec.kind = VrmlFieldKind::EventIn;
-    spec.type = type;
-    return spec;
+    VrmlFieldDesc desc;
+    desc.name = name;
+    desc.kind = VrmlFieldKind::EventIn;
+    desc.type = type;
+    return desc;
 }
 
-inline VrmlFieldSpec vrmlEventOut(const char* name, VrmlFieldType type)
+inline VrmlFieldDesc vrmlEventOut(const char* name, VrmlFieldType type)
 {
-    VrmlFieldSpec spec;
-    spec.name = name;
-    spec.kind = VrmlFieldKind::EventOut;
-    spec.type = type;
-    return spec;
+    VrmlFieldDesc desc;
+    desc.name = name;
+    desc.kind = VrmlFieldKind::EventOut;
+    desc.type = type;
+    return desc;
 }
 
 // The generic operations over one class's table. Each class applies its own table
@@ -207,7 +207,7 @@ inline VrmlFieldSpec vrmlEventOut(const char* name, VrmlFieldType type)
 class VrmlFieldTable {
 public:
     template <std::size_t N>
-    explicit VrmlFieldTable(const VrmlFieldSpec (&specs)[N]) : specs_(specs), count_(N)
+    explicit VrmlFieldTable(const VrmlFieldDesc (&descs)[N]) : descs_(descs), count_(N)
     {
     }
 
@@ -238,18 +238,18 @@ public:
 
     // The single place where a name is looked up (null when absent); with
     // `fieldsOnly`, eventIns and eventOuts are passed over.
-    const VrmlFieldSpec* find(const char* fieldName, bool fieldsOnly = false) const;
+    const VrmlFieldDesc* find(const char* fieldName, bool fieldsOnly = false) const;
 
-    const VrmlFieldSpec* begin() const { return specs_; }
-    const VrmlFieldSpec* end() const { return specs_ + count_; }
+    const VrmlFieldDesc* begin() const { return descs_; }
+    const VrmlFieldDesc* end() const { return descs_ + count_; }
     std::size_t size() const { return count_; }
 
     // Whether the field's current value differs from its default by the rule.
-    static bool shouldWrite(const VrmlFieldSpec& spec, const VrmlField& value);
+    static bool shouldWrite(const VrmlFieldDesc& desc, const VrmlField& value);
     // "SFInt"/"MFInt" for the integer types, otherwise the type name.
-    static const char* expectedWordFor(const VrmlFieldSpec& spec);
+    static const char* expectedWordFor(const VrmlFieldDesc& desc);
 
 private:
-    const VrmlFieldSpec* specs_;
+    const VrmlFieldDesc* descs_;
     std::size_t count_;
 };

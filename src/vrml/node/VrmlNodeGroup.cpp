@@ -25,14 +25,14 @@ const VrmlFieldTable& VrmlNodeGroup::fieldTable()
 {
     using Self = VrmlNodeGroup;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlEventIn("addChildren", VrmlField::MFNODE),
         vrmlEventIn("removeChildren", VrmlField::MFNODE),
         vrmlExposedField<&Self::children_>("children", R::notEmpty()),
         vrmlField<&Self::bboxCenter_>("bboxCenter", R::exact(0, 0, 0)),
         vrmlField<&Self::bboxSize_>("bboxSize", R::exact(-1, -1, -1)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

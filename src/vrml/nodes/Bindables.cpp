@@ -93,7 +93,7 @@ const VrmlFieldTable& VrmlNodeBackground::fieldTable()
 {
     using Self = VrmlNodeBackground;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlEventIn("set_bind", VrmlField::SFBOOL),
         vrmlExposedField<&Self::groundAngle_>("groundAngle", R::notEmpty()),
         vrmlExposedField<&Self::groundColor_>("groundColor", R::notEmpty()),
@@ -107,7 +107,7 @@ const VrmlFieldTable& VrmlNodeBackground::fieldTable()
         vrmlExposedField<&Self::skyColor_>("skyColor", R::notEmpty()),
         vrmlEventOut("isBound", VrmlField::SFBOOL),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 
@@ -189,14 +189,14 @@ const VrmlFieldTable& VrmlNodeFog::fieldTable()
 {
     using Self = VrmlNodeFog;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlEventIn("set_bind", VrmlField::SFBOOL),
         vrmlExposedField<&Self::color_>("color", R::exact(1, 1, 1)),
         vrmlExposedField<&Self::fogType_>("fogType", R::custom(&isDefaultFogType)),
         vrmlExposedField<&Self::visibilityRange_>("visibilityRange", R::exact(0)),
         vrmlEventOut("isBound", VrmlField::SFBOOL),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 
@@ -254,7 +254,7 @@ const VrmlFieldTable& VrmlNodeNavigationInfo::fieldTable()
 {
     using Self = VrmlNodeNavigationInfo;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlEventIn("set_bind", VrmlField::SFBOOL),
         vrmlExposedField<&Self::avatarSize_>("avatarSize", R::custom(&isDefaultAvatarSize)),
         vrmlExposedField<&Self::headlight_>("headlight", R::exact(1)),
@@ -263,7 +263,7 @@ const VrmlFieldTable& VrmlNodeNavigationInfo::fieldTable()
         vrmlExposedField<&Self::visibilityLimit_>("visibilityLimit", R::near(0)),
         vrmlEventOut("isBound", VrmlField::SFBOOL),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 
@@ -329,7 +329,7 @@ const VrmlFieldTable& VrmlNodeViewpoint::fieldTable()
 {
     using Self = VrmlNodeViewpoint;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlEventIn("set_bind", VrmlField::SFBOOL),
         vrmlExposedField<&Self::fieldOfView_>("fieldOfView", R::near(0.785398)),
         vrmlExposedField<&Self::jump_>("jump", R::exact(1)),
@@ -339,7 +339,7 @@ const VrmlFieldTable& VrmlNodeViewpoint::fieldTable()
         vrmlEventOut("bindTime", VrmlField::SFTIME),  // declared, never sent
         vrmlEventOut("isBound", VrmlField::SFBOOL),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

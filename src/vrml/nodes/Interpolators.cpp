@@ -98,13 +98,13 @@ template <std::size_t Width> void blendLinear(const float* a, const float* b, fl
     {                                                                                              \
         using Self = Class;                                                                        \
         using R = VrmlPrintRule;                                                                   \
-        static const VrmlFieldSpec specs[] = {                                                     \
+        static const VrmlFieldDesc descs[] = {                                                     \
             vrmlEventIn("set_fraction", VrmlField::SFFLOAT),                                       \
             vrmlExposedField<&Self::key_>("key", R::notEmpty()),                                   \
             vrmlExposedField<&Self::keyValue_>("keyValue", R::notEmpty()),                         \
             vrmlEventOutMember<&Self::value_>("value_changed"),                                    \
         };                                                                                         \
-        static const VrmlFieldTable table(specs);                                                  \
+        static const VrmlFieldTable table(descs);                                                  \
         return table;                                                                              \
     }                                                                                              \
     VrmlNodeDecl* Class::declareType(VrmlNodeDecl* decl)                                           \

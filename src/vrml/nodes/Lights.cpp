@@ -17,13 +17,13 @@ const VrmlFieldTable& VrmlNodeLight::fieldTable()
 {
     using Self = VrmlNodeLight;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::ambientIntensity_>("ambientIntensity", R::near(0)),
         vrmlExposedField<&Self::color_>("color", R::near(1, 1, 1)),
         vrmlExposedField<&Self::intensity_>("intensity", R::near(1)),
         vrmlExposedField<&Self::on_>("on", R::exact(1)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 
@@ -58,10 +58,10 @@ const VrmlFieldTable& VrmlNodeDirLight::fieldTable()
 {
     using Self = VrmlNodeDirLight;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::direction_>("direction", R::near(0, 0, -1)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 
@@ -110,12 +110,12 @@ const VrmlFieldTable& VrmlNodePointLight::fieldTable()
 {
     using Self = VrmlNodePointLight;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::attenuation_>("attenuation", R::near(1, 0, 0)),
         vrmlExposedField<&Self::location_>("location", R::near(0, 0, 0)),
         vrmlExposedField<&Self::radius_>("radius", R::near(100)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 
@@ -180,7 +180,7 @@ const VrmlFieldTable& VrmlNodeSpotLight::fieldTable()
 {
     using Self = VrmlNodeSpotLight;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::attenuation_>("attenuation", R::near(1, 0, 0)),
         vrmlExposedField<&Self::beamWidth_>("beamWidth", R::near(1.570796)),
         vrmlExposedField<&Self::cutOffAngle_>("cutOffAngle", R::near(0.785398)),
@@ -188,7 +188,7 @@ const VrmlFieldTable& VrmlNodeSpotLight::fieldTable()
         vrmlExposedField<&Self::location_>("location", R::near(0, 0, 0)),
         vrmlExposedField<&Self::radius_>("radius", R::near(100)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

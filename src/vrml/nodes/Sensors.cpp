@@ -39,7 +39,7 @@ const VrmlFieldTable& VrmlNodeCylinderSensor::fieldTable()
 {
     using Self = VrmlNodeCylinderSensor;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::autoOffset_>("autoOffset", R::exact(1)),
         vrmlExposedField<&Self::diskAngle_>("diskAngle", R::near(0.262)),
         vrmlExposedField<&Self::enabled_>("enabled", R::exact(1)),
@@ -50,7 +50,7 @@ const VrmlFieldTable& VrmlNodeCylinderSensor::fieldTable()
         vrmlEventOutMember<&Self::rotation_>("rotation_changed"),
         vrmlEventOutMember<&Self::trackPoint_>("trackPoint_changed"),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 
@@ -62,7 +62,7 @@ const VrmlFieldTable& VrmlNodePlaneSensor::fieldTable()
 {
     using Self = VrmlNodePlaneSensor;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::autoOffset_>("autoOffset", R::exact(1)),
         vrmlExposedField<&Self::enabled_>("enabled", R::exact(1)),
         vrmlExposedField<&Self::maxPosition_>("maxPosition", R::near(-1, -1)),
@@ -72,7 +72,7 @@ const VrmlFieldTable& VrmlNodePlaneSensor::fieldTable()
         vrmlEventOutMember<&Self::translation_>("translation_changed"),
         vrmlEventOutMember<&Self::trackPoint_>("trackPoint_changed"),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 
@@ -132,7 +132,7 @@ const VrmlFieldTable& VrmlNodeProximitySensor::fieldTable()
 {
     using Self = VrmlNodeProximitySensor;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::center_>("center", R::near(0, 0, 0)),
         vrmlExposedField<&Self::enabled_>("enabled", R::exact(1)),
         vrmlExposedField<&Self::size_>("size", R::near(0, 0, 0)),
@@ -142,7 +142,7 @@ const VrmlFieldTable& VrmlNodeProximitySensor::fieldTable()
         vrmlEventOutMember<&Self::orientation_>("orientation_changed"),
         vrmlEventOutMember<&Self::position_>("position_changed"),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 
@@ -154,7 +154,7 @@ const VrmlFieldTable& VrmlNodeSphereSensor::fieldTable()
 {
     using Self = VrmlNodeSphereSensor;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::autoOffset_>("autoOffset", R::exact(1)),
         vrmlExposedField<&Self::enabled_>("enabled", R::exact(1)),
         vrmlExposedField<&Self::offset_>("offset", R::near(0, 1, 0, 0)),
@@ -162,7 +162,7 @@ const VrmlFieldTable& VrmlNodeSphereSensor::fieldTable()
         vrmlEventOutMember<&Self::rotation_>("rotation_changed"),
         vrmlEventOutMember<&Self::trackPoint_>("trackPoint_changed"),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 
@@ -174,7 +174,7 @@ const VrmlFieldTable& VrmlNodeTouchSensor::fieldTable()
 {
     using Self = VrmlNodeTouchSensor;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::enabled_>("enabled", R::exact(1)),
         vrmlEventOutMember<&Self::hitNormal_>("hitNormal_changed"),
         vrmlEventOutMember<&Self::hitPoint_>("hitPoint_changed"),
@@ -183,7 +183,7 @@ const VrmlFieldTable& VrmlNodeTouchSensor::fieldTable()
         vrmlEventOutMember<&Self::isOver_>("isOver"),
         vrmlEventOutMember<&Self::touchTime_>("touchTime"),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 
@@ -217,7 +217,7 @@ const VrmlFieldTable& VrmlNodeVisibilitySensor::fieldTable()
 {
     using Self = VrmlNodeVisibilitySensor;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::center_>("center", R::near(0, 0, 0)),
         vrmlExposedField<&Self::enabled_>("enabled", R::exact(1)),
         vrmlExposedField<&Self::size_>("size", R::near(0, 0, 0)),
@@ -225,7 +225,7 @@ const VrmlFieldTable& VrmlNodeVisibilitySensor::fieldTable()
         vrmlEventOutMember<&Self::exitTime_>("exitTime"),
         vrmlEventOutMember<&Self::isActive_>("isActive"),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -11,12 +11,12 @@ const VrmlFieldTable& VrmlNodeAnchor::fieldTable()
 {
     using Self = VrmlNodeAnchor;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::description_>("description", R::notNull()),
         vrmlExposedField<&Self::parameter_>("parameter", R::notEmpty()),
         vrmlExposedField<&Self::url_>("url", R::notEmpty()),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

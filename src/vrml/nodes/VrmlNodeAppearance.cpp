@@ -13,7 +13,7 @@ const VrmlFieldTable& VrmlNodeAppearance::fieldTable()
 {
     using Self = VrmlNodeAppearance;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::material_>("material", R::notNull())
             .constrain<&VrmlNode::asMaterial>("Material"),
         vrmlExposedField<&Self::texture_>("texture", R::notNull())
@@ -21,7 +21,7 @@ const VrmlFieldTable& VrmlNodeAppearance::fieldTable()
         vrmlExposedField<&Self::textureTransform_>("textureTransform", R::notNull())
             .constrain<&VrmlNode::asTextureTransform>("TextureTransform"),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

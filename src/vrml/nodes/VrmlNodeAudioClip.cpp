@@ -18,7 +18,7 @@ const VrmlFieldTable& VrmlNodeAudioClip::fieldTable()
 {
     using Self = VrmlNodeAudioClip;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::description_>("description", R::notNull()),
         vrmlExposedField<&Self::loop_>("loop", R::exact(0)),
         vrmlExposedField<&Self::pitch_>("pitch", R::near(1)),
@@ -28,7 +28,7 @@ const VrmlFieldTable& VrmlNodeAudioClip::fieldTable()
         vrmlEventOutMember<&Self::duration_>("duration_changed"),
         vrmlEventOutMember<&Self::isActive_>("isActive"),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

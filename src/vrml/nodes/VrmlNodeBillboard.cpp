@@ -10,10 +10,10 @@ const VrmlFieldTable& VrmlNodeBillboard::fieldTable()
 {
     using Self = VrmlNodeBillboard;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::axisOfRotation_>("axisOfRotation", R::near(0, 1, 0)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -9,10 +9,10 @@ const VrmlFieldTable& VrmlNodeBox::fieldTable()
 {
     using Self = VrmlNodeBox;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlField<&Self::size_>("size", R::near(2, 2, 2)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

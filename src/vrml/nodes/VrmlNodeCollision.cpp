@@ -9,12 +9,12 @@ const VrmlFieldTable& VrmlNodeCollision::fieldTable()
 {
     using Self = VrmlNodeCollision;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::collide_>("collide", R::exact(1)),
         vrmlField<&Self::proxy_>("proxy", R::notNull()).constrain<&VrmlNode::asChild>("Child"),
         vrmlEventOutMember<&Self::collideTime_>("collideTime"),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

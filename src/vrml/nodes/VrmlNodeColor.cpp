@@ -9,10 +9,10 @@ const VrmlFieldTable& VrmlNodeColor::fieldTable()
 {
     using Self = VrmlNodeColor;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::color_>("color", R::notEmpty()),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -9,13 +9,13 @@ const VrmlFieldTable& VrmlNodeCone::fieldTable()
 {
     using Self = VrmlNodeCone;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlField<&Self::bottom_>("bottom", R::exact(1)),
         vrmlField<&Self::bottomRadius_>("bottomRadius", R::exact(1)),
         vrmlField<&Self::height_>("height", R::exact(2)),
         vrmlField<&Self::side_>("side", R::exact(1)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -9,10 +9,10 @@ const VrmlFieldTable& VrmlNodeCoordinate::fieldTable()
 {
     using Self = VrmlNodeCoordinate;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::point_>("point", R::notEmpty()),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

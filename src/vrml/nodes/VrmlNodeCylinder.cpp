@@ -9,14 +9,14 @@ const VrmlFieldTable& VrmlNodeCylinder::fieldTable()
 {
     using Self = VrmlNodeCylinder;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlField<&Self::bottom_>("bottom", R::exact(1)),
         vrmlField<&Self::height_>("height", R::exact(2)),
         vrmlField<&Self::radius_>("radius", R::exact(1)),
         vrmlField<&Self::side_>("side", R::exact(1)),
         vrmlField<&Self::top_>("top", R::exact(1)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

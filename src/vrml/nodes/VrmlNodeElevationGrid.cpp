@@ -12,7 +12,7 @@ const VrmlFieldTable& VrmlNodeElevationGrid::fieldTable()
 {
     using Self = VrmlNodeElevationGrid;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlEventIn("set_height", VrmlField::MFFLOAT),
         vrmlExposedField<&Self::color_>("color", R::notNull())
             .constrain<&VrmlNode::asColor>("Color"),
@@ -31,7 +31,7 @@ const VrmlFieldTable& VrmlNodeElevationGrid::fieldTable()
         vrmlField<&Self::zDimension_>("zDimension", R::exact(0)),
         vrmlField<&Self::zSpacing_>("zSpacing", R::exact(1)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

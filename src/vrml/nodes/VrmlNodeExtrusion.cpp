@@ -9,7 +9,7 @@ const VrmlFieldTable& VrmlNodeExtrusion::fieldTable()
 {
     using Self = VrmlNodeExtrusion;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlEventIn("set_crossSection", VrmlField::MFVEC2F),
         vrmlEventIn("set_orientation", VrmlField::MFROTATION),
         vrmlEventIn("set_scale", VrmlField::MFVEC2F),
@@ -25,7 +25,7 @@ const VrmlFieldTable& VrmlNodeExtrusion::fieldTable()
         vrmlField<&Self::solid_>("solid", R::exact(1)),
         vrmlField<&Self::spine_>("spine", R::always()),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

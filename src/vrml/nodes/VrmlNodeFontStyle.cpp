@@ -10,7 +10,7 @@ const VrmlFieldTable& VrmlNodeFontStyle::fieldTable()
 {
     using Self = VrmlNodeFontStyle;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlField<&Self::family_>("family", R::custom(&isDefaultFamily)),
         vrmlField<&Self::horizontal_>("horizontal", R::exact(1)),
         vrmlField<&Self::justify_>("justify", R::custom(&isDefaultJustify)),
@@ -21,7 +21,7 @@ const VrmlFieldTable& VrmlNodeFontStyle::fieldTable()
         vrmlField<&Self::style_>("style", R::custom(&isDefaultStyle)),
         vrmlField<&Self::topToBottom_>("topToBottom", R::exact(1)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

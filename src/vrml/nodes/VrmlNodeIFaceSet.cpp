@@ -14,7 +14,7 @@ const VrmlFieldTable& VrmlNodeIFaceSet::fieldTable()
 {
     using Self = VrmlNodeIFaceSet;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlEventIn("set_normalIndex", VrmlField::MFINT32),
         vrmlEventIn("set_texCoordIndex", VrmlField::MFINT32),
         vrmlExposedField<&Self::normal_>("normal", R::notNull())
@@ -29,7 +29,7 @@ const VrmlFieldTable& VrmlNodeIFaceSet::fieldTable()
         vrmlField<&Self::solid_>("solid", R::exact(1)),
         vrmlField<&Self::texCoordIndex_>("texCoordIndex", R::notEmpty()),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

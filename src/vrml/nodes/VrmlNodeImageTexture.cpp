@@ -14,12 +14,12 @@ const VrmlFieldTable& VrmlNodeImageTexture::fieldTable()
 {
     using Self = VrmlNodeImageTexture;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::url_>("url", R::notEmpty()),
         vrmlField<&Self::repeatS_>("repeatS", R::exact(1)),
         vrmlField<&Self::repeatT_>("repeatT", R::exact(1)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -10,7 +10,7 @@ const VrmlFieldTable& VrmlNodeIndexedSet::fieldTable()
 {
     using Self = VrmlNodeIndexedSet;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlEventIn("set_colorIndex", VrmlField::MFINT32),
         vrmlEventIn("set_coordIndex", VrmlField::MFINT32),
         vrmlExposedField<&Self::color_>("color", R::notNull())
@@ -21,7 +21,7 @@ const VrmlFieldTable& VrmlNodeIndexedSet::fieldTable()
         vrmlField<&Self::colorPerVertex_>("colorPerVertex", R::exact(1)),
         vrmlField<&Self::coordIndex_>("coordIndex", R::notEmpty()),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -20,10 +20,10 @@ const VrmlFieldTable& VrmlNodeInline::fieldTable()
 {
     using Self = VrmlNodeInline;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::url_>("url", R::notEmpty()),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -11,12 +11,12 @@ const VrmlFieldTable& VrmlNodeLOD::fieldTable()
 {
     using Self = VrmlNodeLOD;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::level_>("level", R::notEmpty()),
         vrmlField<&Self::center_>("center", R::near(0, 0, 0)),
         vrmlField<&Self::range_>("range", R::notEmpty()),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

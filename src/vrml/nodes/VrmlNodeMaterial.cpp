@@ -10,7 +10,7 @@ const VrmlFieldTable& VrmlNodeMaterial::fieldTable()
 {
     using Self = VrmlNodeMaterial;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::ambientIntensity_>("ambientIntensity", R::near(0.2f)),
         vrmlExposedField<&Self::diffuseColor_>("diffuseColor", R::near(0.8f, 0.8f, 0.8f)),
         vrmlExposedField<&Self::emissiveColor_>("emissiveColor", R::near(0, 0, 0)),
@@ -18,7 +18,7 @@ const VrmlFieldTable& VrmlNodeMaterial::fieldTable()
         vrmlExposedField<&Self::specularColor_>("specularColor", R::near(0, 0, 0)),
         vrmlExposedField<&Self::transparency_>("transparency", R::near(0)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -21,7 +21,7 @@ const VrmlFieldTable& VrmlNodeMovieTexture::fieldTable()
 {
     using Self = VrmlNodeMovieTexture;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::loop_>("loop", R::exact(0)),
         vrmlExposedField<&Self::speed_>("speed", R::near(1)),
         vrmlExposedField<&Self::startTime_>("startTime", R::near(0)),
@@ -32,7 +32,7 @@ const VrmlFieldTable& VrmlNodeMovieTexture::fieldTable()
         vrmlEventOutMember<&Self::durationChanged_>("duration_changed"),
         vrmlEventOutMember<&Self::isActive_>("isActive"),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -9,10 +9,10 @@ const VrmlFieldTable& VrmlNodeNormal::fieldTable()
 {
     using Self = VrmlNodeNormal;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::vector_>("vector", R::notEmpty()),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

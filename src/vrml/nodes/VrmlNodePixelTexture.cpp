@@ -10,12 +10,12 @@ const VrmlFieldTable& VrmlNodePixelTexture::fieldTable()
 {
     using Self = VrmlNodePixelTexture;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::image_>("image", R::custom(&isEmptyImage)),
         vrmlField<&Self::repeatS_>("repeatS", R::exact(1)),
         vrmlField<&Self::repeatT_>("repeatT", R::exact(1)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

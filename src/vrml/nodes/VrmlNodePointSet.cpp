@@ -11,13 +11,13 @@ const VrmlFieldTable& VrmlNodePointSet::fieldTable()
 {
     using Self = VrmlNodePointSet;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::color_>("color", R::notNull())
             .constrain<&VrmlNode::asColor>("Color"),
         vrmlExposedField<&Self::coord_>("coord", R::notNull())
             .constrain<&VrmlNode::asCoordinate>("Coordinate"),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -50,12 +50,12 @@ const VrmlFieldTable& VrmlNodeScript::fieldTable()
 {
     using Self = VrmlNodeScript;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::url_>("url", R::notEmpty()),
         vrmlField<&Self::directOutput_>("directOutput", R::exact(0)),
         vrmlField<&Self::mustEvaluate_>("mustEvaluate", R::exact(0)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

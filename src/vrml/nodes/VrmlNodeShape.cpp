@@ -12,13 +12,13 @@ const VrmlFieldTable& VrmlNodeShape::fieldTable()
 {
     using Self = VrmlNodeShape;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::appearance_>("appearance", R::notNull())
             .constrain<&VrmlNode::asAppearance>("Appearance"),
         vrmlExposedField<&Self::geometry_>("geometry", R::notNull())
             .constrain<&VrmlNode::asGeometry>("Geometry"),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -10,7 +10,7 @@ const VrmlFieldTable& VrmlNodeSound::fieldTable()
 {
     using Self = VrmlNodeSound;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::direction_>("direction", R::near(0, 0, 1)),
         vrmlExposedField<&Self::intensity_>("intensity", R::never()),
         vrmlExposedField<&Self::location_>("location", R::never()),
@@ -22,7 +22,7 @@ const VrmlFieldTable& VrmlNodeSound::fieldTable()
         vrmlExposedField<&Self::source_>("source", R::never()),
         vrmlField<&Self::spatialize_>("spatialize", R::never()),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -9,10 +9,10 @@ const VrmlFieldTable& VrmlNodeSphere::fieldTable()
 {
     using Self = VrmlNodeSphere;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlField<&Self::radius_>("radius", R::exact(1)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -9,11 +9,11 @@ const VrmlFieldTable& VrmlNodeSwitch::fieldTable()
 {
     using Self = VrmlNodeSwitch;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::choice_>("choice", R::notEmpty()),
         vrmlExposedField<&Self::whichChoice_>("whichChoice", R::exact(-1)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

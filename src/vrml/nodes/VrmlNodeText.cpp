@@ -12,14 +12,14 @@ const VrmlFieldTable& VrmlNodeText::fieldTable()
 {
     using Self = VrmlNodeText;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::string_>("string", R::notEmpty()),
         vrmlExposedField<&Self::fontStyle_>("fontStyle", R::notNull())
             .constrain<&VrmlNode::asFontStyle>("FontStyle"),
         vrmlExposedField<&Self::length_>("length", R::notEmpty()),
         vrmlExposedField<&Self::maxExtent_>("maxExtent", R::near(0)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

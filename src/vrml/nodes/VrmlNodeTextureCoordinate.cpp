@@ -9,10 +9,10 @@ const VrmlFieldTable& VrmlNodeTextureCoordinate::fieldTable()
 {
     using Self = VrmlNodeTextureCoordinate;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::point_>("point", R::notEmpty()),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -21,7 +21,7 @@ const VrmlFieldTable& VrmlNodeTimeSensor::fieldTable()
 {
     using Self = VrmlNodeTimeSensor;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::cycleInterval_>("cycleInterval", R::near(1)),
         vrmlExposedField<&Self::enabled_>("enabled", R::exact(1)),
         vrmlExposedField<&Self::loop_>("loop", R::exact(0)),
@@ -32,7 +32,7 @@ const VrmlFieldTable& VrmlNodeTimeSensor::fieldTable()
         vrmlEventOutMember<&Self::isActive_>("isActive"),
         vrmlEventOut("time", VrmlField::SFTIME),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

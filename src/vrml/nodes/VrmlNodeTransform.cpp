@@ -10,14 +10,14 @@ const VrmlFieldTable& VrmlNodeTransform::fieldTable()
 {
     using Self = VrmlNodeTransform;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::center_>("center", R::near(0, 0, 0)),
         vrmlExposedField<&Self::rotation_>("rotation", R::near(0, 0, 1, 0)),
         vrmlExposedField<&Self::scale_>("scale", R::near(1, 1, 1)),
         vrmlExposedField<&Self::scaleOrientation_>("scaleOrientation", R::near(0, 0, 1, 0)),
         vrmlExposedField<&Self::translation_>("translation", R::near(0, 0, 0)),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

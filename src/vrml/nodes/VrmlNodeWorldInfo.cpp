@@ -8,11 +8,11 @@ const VrmlFieldTable& VrmlNodeWorldInfo::fieldTable()
 {
     using Self = VrmlNodeWorldInfo;
     using R = VrmlPrintRule;
-    static const VrmlFieldSpec specs[] = {
+    static const VrmlFieldDesc descs[] = {
         vrmlField<&Self::info_>("info", R::notEmpty()),
         vrmlField<&Self::title_>("title", R::notNull()),
     };
-    static const VrmlFieldTable table(specs);
+    static const VrmlFieldTable table(descs);
     return table;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-struct WavSpec {
+struct WavLayout {
     int formatTag = 1;
     int channels = 2;
     std::uint32_t samplesPerSecond = 22050;
@@ -42,35 +42,35 @@ void putText(Bytes& out, const char* text)
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(text[i]));
 }
 
-Bytes wavFile(const WavSpec& spec);
+Bytes wavFile(const WavLayout& desc);
 
 // A canonical file with one change to the defaults.
-WavSpec with(void (*change)(WavSpec&))
+WavLayout with(void (*change)(WavLayout&))
 {
-    WavSpec spec;
-    change(spec);
-    return spec;
+    WavLayout desc;
+    change(desc);
+    return desc;
 }
 
-Bytes wavFile(const WavSpec& spec)
+Bytes wavFile(const WavLayout& desc)
 {
-    const auto length = static_cast<std::uint32_t>(spec.dataLength < 0 ? spec.data.size() : spec.dataLength);
+    const auto length = static_cast<std::uint32_t>(desc.dataLength < 0 ? desc.data.size() : desc.dataLength);
     Bytes out;
     putText(out, "RIFF");
-    put32(out, 20 + static_cast<std::uint32_t>(spec.fmtChunkSize) + length);
+    put32(out, 20 + static_cast<std::uint32_t>(desc.fmtChunkSize) + length);
     putText(out, "WAVE");
     putText(out, "fmt ");
-    put32(out, static_cast<std::uint32_t>(spec.fmtChunkSize));
-    put16(out, static_cast<std::uint32_t>(spec.formatTag));
-    put16(out, static_cast<std::uint32_t>(spec.channels));
-    put32(out, spec.samplesPerSecond);
-    put32(out, spec.samplesPerSecond * static_cast<std::uint32_t>(spec.blockAlign));
-    put16(out, static_cast<std::uint32_t>(spec.blockAlign));
-    put16(out, static_cast<std::uint32_t>(spec.bitsPerSample));
-    for (int extra = 16; extra < spec.fmtChunkSize; extra += 2) put16(out, 0);
+    put32(out, static_cast<std::uint32_t>(desc.fmtChunkSize));
+    put16(out, static_cast<std::uint32_t>(desc.formatTag));
+    put16(out, static_cast<std::uint32_t>(desc.channels));
+    put32(out, desc.samplesPerSecond);
+    put32(out, desc.samplesPerSecond * static_cast<std::uint32_t>(desc.blockAlign));
+    put16(out, static_cast<std::uint32_t>(desc.blockAlign));
+    put16(out, static_cast<std::uint32_t>(desc.bitsPerSample));
+    for (int extra = 16; extra < desc.fmtChunkSize; extra += 2) put16(out, 0);
     putText(out, "data");
     put32(out, length);
-    out.insert(out.end(), spec.data.begin(), spec.data.end());
+    out.insert(out.end(), desc.data.begin(), desc.data.end());
     return out;
 }
 
@@ -88,7 +88,7 @@ TEST(MediaSound, CanonicalWavFieldsAndSamples)
     EXPECT_EQ(sound.bitsPerSample(), 16);
     EXPECT_EQ(sound.frameCount(), 3);
     ASSERT_EQ(sound.sampleByteCount(), 12u);
-    EXPECT_EQ(Bytes(sound.samples(), sound.samples() + 12), WavSpec{}.data);
+    EXPECT_EQ(Bytes(sound.samples(), sound.samples() + 12), WavLayout{}.data);
     EXPECT_STREQ(sound.url(), path.c_str());
 }
 
@@ -127,8 +127,8 @@ TEST_P(MediaSoundRefused, HeaderIsNotCanonical)
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, MediaSoundRefused,
-    testing::Values(RefusedHeader{"FmtChunkOf18Bytes", wavFile(with([](WavSpec& s) { s.fmtChunkSize = 18; }))},
-                    RefusedHeader{"FloatFormat", wavFile(with([](WavSpec& s) { s.formatTag = 3; }))},
+    testing::Values(RefusedHeader{"FmtChunkOf18Bytes", wavFile(with([](WavLayout& s) { s.fmtChunkSize = 18; }))},
+                    RefusedHeader{"FloatFormat", wavFile(with([](WavLayout& s) { s.formatTag = 3; }))},
                     RefusedHeader{"NoRiff", patched(0, "RIFX")},
                     RefusedHeader{"NoWave", patched(8, "AVI ")},
                     RefusedHeader{"NoFmt", patched(12, "LIST")},
@@ -158,7 +158,7 @@ TEST(MediaSound, FileKindAndMissingFileMessages)
 TEST(MediaSound, FirstLoadableUrlRelativeToTheBase)
 {
     MediaTestFiles files;
-    files.write("sounds/a.WAV", wavFile(with([](WavSpec& s) {
+    files.write("sounds/a.WAV", wavFile(with([](WavLayout& s) {
         s.channels = 1;
         s.blockAlign = 2;
     })));
@@ -181,9 +181,9 @@ TEST(MediaSound, LoadsWithoutAWholeFrameFail)
 {
     // No data, less than one frame, and a zero block alignment all leave nothing.
     MediaTestFiles files;
-    for (const WavSpec& spec : {with([](WavSpec& s) { s.data.clear(); }), with([](WavSpec& s) { s.blockAlign = 16; }),
-                                 with([](WavSpec& s) { s.blockAlign = 0; })}) {
-        const std::string path = files.write("s.wav", wavFile(spec));
+    for (const WavLayout& desc : {with([](WavLayout& s) { s.data.clear(); }), with([](WavLayout& s) { s.blockAlign = 16; }),
+                                 with([](WavLayout& s) { s.blockAlign = 0; })}) {
+        const std::string path = files.write("s.wav", wavFile(desc));
         SystemCapture capture;
         MediaSound sound(path.c_str());
         EXPECT_EQ(sound.frameCount(), 0);
@@ -198,7 +198,7 @@ TEST(MediaSound, LoadsWithoutAWholeFrameFail)
 
 TEST(WavSafeForms, DataLengthBeyondTheFileReadsWhatIsThere)
 {
-    const Bytes file = wavFile(with([](WavSpec& s) {
+    const Bytes file = wavFile(with([](WavLayout& s) {
         s.dataLength = 0xFFFFFFF0;
         s.data = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     }));
@@ -216,7 +216,7 @@ TEST(WavSafeForms, DataLengthBeyondTheFileReadsWhatIsThere)
 
 TEST(WavSafeForms, SamplesStopAtTheByteLimit)
 {
-    const Bytes file = wavFile(with([](WavSpec& s) { s.data = Bytes(100, 7); }));
+    const Bytes file = wavFile(with([](WavLayout& s) { s.data = Bytes(100, 7); }));
     WavSound sound;
     ASSERT_TRUE(readWav(file, sound, 10));
     EXPECT_EQ(sound.samples, Bytes(10, 7));

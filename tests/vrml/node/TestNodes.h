@@ -89,7 +89,7 @@ private:
     static const VrmlFieldTable& table()
     {
         using R = VrmlPrintRule;
-        static const VrmlFieldSpec specs[] = {
+        static const VrmlFieldDesc descs[] = {
             vrmlExposedField<&TestNode::value>("value", R::exact(0)),
             vrmlField<&TestNode::plain>("plain", R::exact(0)),
             vrmlEventIn("set_size", VrmlField::SFFLOAT),
@@ -98,7 +98,7 @@ private:
             vrmlExposedField<&TestNode::nodes>("nodes", R::notEmpty()),
             vrmlEventOut("fired", VrmlField::SFFLOAT),
         };
-        static const VrmlFieldTable fields(specs);
+        static const VrmlFieldTable fields(descs);
         return fields;
     }
 };
@@ -132,10 +132,10 @@ private:
 
     static const VrmlFieldTable& table()
     {
-        static const VrmlFieldSpec specs[] = {
+        static const VrmlFieldDesc descs[] = {
             vrmlField<&TestLeaf::count>("count", VrmlPrintRule::exact(0)),
         };
-        static const VrmlFieldTable fields(specs);
+        static const VrmlFieldTable fields(descs);
         return fields;
     }
 };

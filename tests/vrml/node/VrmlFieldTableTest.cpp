@@ -49,7 +49,7 @@ public:
     static const VrmlFieldTable& table()
     {
         using R = VrmlPrintRule;
-        static const VrmlFieldSpec specs[] = {
+        static const VrmlFieldDesc descs[] = {
             vrmlField<&RuleNode::exactColor>("exactColor", R::exact(0.8, 0.8, 0.8)),
             vrmlField<&RuleNode::nearRotation>("nearRotation", R::near(0, 0, 1, 0)),
             vrmlExposedField<&RuleNode::flag>("flag", R::exact(1)),
@@ -62,7 +62,7 @@ public:
             vrmlEventIn("poke", VrmlField::SFTIME),
             vrmlEventOutMember<&RuleNode::when>("when"),
         };
-        static const VrmlFieldTable fields(specs);
+        static const VrmlFieldTable fields(descs);
         return fields;
     }
 

@@ -138,7 +138,7 @@ TEST(Parser, DefNameIsKnownInsideItsOwnBody)
 {
     // Parsed without a scene, the self-containing group is a reference cycle that only
     // a scene breaks; allocations made here are exempt from leak checking.
-    LeakCheckPause pause;
+    [[maybe_unused]] LeakCheckPause pause;
     ParsedText parsed = parseVrml("DEF A Group { children USE A }");
     VrmlNodeGroup* group = groupAt(parsed, 0);
     ASSERT_NE(group, nullptr);

@@ -11,6 +11,7 @@
 #include "vrml/reader/GzipInputSource.h"
 #include "vrml/reader/Parser.h"
 #include "vrml/reader/Scanner.h"
+#include "vrml/reader/VrmlScene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -22,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scanner.scanSource(openWorldInput(std::make_unique<ByteInputSource>(bytes), "fuzz.wrl"));
     VrmlParser parser(scanner, &scope, nullptr);
     parser.parseWorld();
-    std::unique_ptr<VrmlMFNode> nodes = parser.takeResult();
+    parser.takeResult().reset();
+    // Without a scene, nodes that hold themselves are freed only once their cycles break.
+    VrmlScene::breakPendingCycles();
     return 0;
 }

@@ -131,6 +131,13 @@ void clearNodeFields(VrmlNode* node)
     }
 }
 
+// Empties the anchors' node-valued fields, then gives up the references held on them.
+void breakAnchoredCycles(const std::vector<VrmlNode*>& anchors)
+{
+    for (VrmlNode* node : anchors) clearNodeFields(node);
+    for (VrmlNode* node : anchors) node->release();
+}
+
 }  // namespace
 
 void VrmlScene::noteCycleAnchor(VrmlNode* node)
@@ -142,8 +149,14 @@ void VrmlScene::breakCycles()
 {
     std::vector<VrmlNode*> anchors;
     anchors.swap(cycleAnchors_);
-    for (VrmlNode* node : anchors) clearNodeFields(node);
-    for (VrmlNode* node : anchors) node->release();
+    breakAnchoredCycles(anchors);
+}
+
+void VrmlScene::breakPendingCycles()
+{
+    std::vector<VrmlNode*> anchors;
+    anchors.swap(pendingCycleAnchors());
+    breakAnchoredCycles(anchors);
 }
 
 VrmlScene::VrmlScene(const char* url, const char* localCopy)

@@ -77,6 +77,9 @@ public:
     // hands the node over here (counted); the scene that installs the next world takes
     // the nodes noted so far and breaks their cycles when that world goes.
     static void noteCycleAnchor(VrmlNode* node);
+    // Breaks the cycles noted so far that no scene has taken: the clean-up for a parse
+    // made without a scene, once its caller is done with the nodes.
+    static void breakPendingCycles();
 
     // Writes the world as VRML text; false when the file cannot be opened.
     bool save(const char* fileName);

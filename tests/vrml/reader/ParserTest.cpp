@@ -17,6 +17,7 @@
 #include "vrml/nodes/VrmlNodeSphere.h"
 #include "vrml/nodes/VrmlNodeTransform.h"
 #include "vrml/reader/ParserTestSupport.h"
+#include "vrml/reader/VrmlScene.h"
 
 namespace {
 
@@ -124,28 +125,27 @@ TEST(Parser, UseOfUnknownNameInChildrenGivesNullEntry)
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-struct LeakCheckPause {
-    LeakCheckPause() { __lsan_disable(); }
-    ~LeakCheckPause() { __lsan_enable(); }
-};
-#else
-struct LeakCheckPause {};
-#endif
-
 TEST(Parser, DefNameIsKnownInsideItsOwnBody)
 {
-    // Parsed without a scene, the self-containing group is a reference cycle that only
-    // a scene breaks; allocations made here are exempt from leak checking.
-    [[maybe_unused]] LeakCheckPause pause;
     ParsedText parsed = parseVrml("DEF A Group { children USE A }");
     VrmlNodeGroup* group = groupAt(parsed, 0);
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->getChildren().size(), 1u);
     EXPECT_EQ(group->getChildren()[0], group);
-    // Break the cycle so that the group can go.
-    group->removeAllChildren();
+    // Parsed without a scene, the cycle is broken by hand; the sanitizer build's leak
+    // check then proves that the group goes with the parse.
+    VrmlScene::breakPendingCycles();
+    EXPECT_EQ(group->getChildren().size(), 0u);
+}
+
+TEST(Parser, SelfReferencesThroughScriptFieldsAreFreed)
+{
+    // Checked by the sanitizer build's leak check: every node here holds itself.
+    ParsedText parsed = parseVrml(
+        "DEF S Script { field SFNode me USE S field MFNode all [ USE S ] }\n"
+        "DEF T Transform { children [ Group { children USE T } ] }");
+    EXPECT_EQ(parsed.count(), 2u);
+    VrmlScene::breakPendingCycles();
 }
 
 TEST(Parser, UseOfTopLevelNodeAddsItOnce)

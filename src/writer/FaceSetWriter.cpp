@@ -8,7 +8,9 @@
 // used to read a list.
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "vrml/field/Fields.h"
 #include "vrml/node/VrmlNode.h"
@@ -18,6 +20,7 @@
 #include "vrml/nodes/VrmlNodeNormal.h"
 #include "vrml/nodes/VrmlNodeTextureCoordinate.h"
 #include "writer/EdgeTable.h"
+#include "writer/IntegerText.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
@@ -49,6 +52,9 @@ void forEachFace(const VrmlMFInt& coordIndex, Visit&& visit)
 // Position of the corner after `j` in its face (the last corner closes back to the first).
 std::size_t nextCorner(const FaceSpan& face, std::size_t j) { return j + 1 < face.start + face.count ? j + 1 : face.start; }
 
+// Normal messages are handed on in blocks of about this size.
+constexpr std::size_t kMessageBlock = std::size_t{1} << 16;
+
 // How far ahead of the current corner the edge lookups are prefetched.
 constexpr std::size_t kPrefetchDistance = 16;
 
@@ -74,12 +80,12 @@ public:
 
     // The normal number for a key (a coordIndex position or a face number). `which` is
     // "start" or "end" and only prefixes the messages.
-    int32_t choose(std::size_t key, const char* which) const
+    int32_t choose(std::size_t key, std::string_view which) const
     {
         long long number;
         if (normalIndex_.size() > 0) {
             if (key >= normalIndex_.size()) {
-                report(which, " Normal Index ", static_cast<long long>(key), " > size of Normal index table\n");
+                report(which, ": Normal Index ", static_cast<long long>(key), " > size of Normal index table\n");
                 key = 0;
             }
             number = normalIndex_[key];
@@ -87,7 +93,7 @@ public:
             number = static_cast<long long>(key);
         }
         if (number < 0 || static_cast<std::size_t>(number) >= count_) {
-            report(which, " Normal index ", number, " > size of Normal table\n");
+            report(which, ": Normal index ", number, " > size of Normal table\n");
             number = 0;
         }
         return static_cast<int32_t>(number);
@@ -104,11 +110,19 @@ public:
     }
 
 private:
-    void report(const char* which, const char* what, long long number, const char* tail) const
+    // Appends "<which><what><number><tail>"; the texts' lengths are known, so this is a few copies.
+    void report(std::string_view which, std::string_view what, long long number, std::string_view tail) const
     {
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        messages_.append(which).append(":").append(what).append(digits, static_cast<std::size_t>(end - digits)).append(tail);
+        char line[96];
+        char* out = line;
+        std::memcpy(out, which.data(), which.size());
+        out += which.size();
+        std::memcpy(out, what.data(), what.size());
+        out += what.size();
+        out = formatInteger(out, number);
+        std::memcpy(out, tail.data(), tail.size());
+        out += tail.size();
+        messages_.append(line, static_cast<std::size_t>(out - line));
     }
 
     const float* vectors_;
@@ -173,6 +187,7 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
         VrmlNode* normalNode = faceSet.getNormal();
         VrmlNodeNormal* normal = normalNode != nullptr ? normalNode->asNormal() : nullptr;
         std::string messages;
+        messages.reserve(kMessageBlock + 128);
         const NormalSource normals(normal != nullptr ? &normal->getVector() : nullptr, faceSet.getNormalIndex(),
                                    messages);
         const bool perVertex = faceSet.getNormalPerVertex();
@@ -206,7 +221,7 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
                     : !normals.same(startNormal, edge.endNormal) || !normals.same(endNormal, edge.startNormal);
                 if (differ && markHard) edges.markHard(static_cast<std::size_t>(match.index));
             }
-            if (messages.size() >= (std::size_t{1} << 16)) {
+            if (messages.size() >= kMessageBlock) {
                 diag(messages);
                 messages.clear();
             }

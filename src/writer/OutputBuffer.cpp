@@ -2,13 +2,6 @@
 
 #include <cstring>
 
-char* formatFixed(char* buf, double value)
-{
-    // std::to_chars with a fixed precision produces exactly the digits of printf's "%f",
-    // rounding included, without consulting the locale.
-    return std::to_chars(buf, buf + kFixedTextMax, value, std::chars_format::fixed, 6).ptr;
-}
-
 OutputBuffer::OutputBuffer(std::FILE* file, std::size_t capacity)
     : buffer_(capacity < 2 * kFixedTextMax ? 2 * kFixedTextMax : capacity), file_(file)
 {

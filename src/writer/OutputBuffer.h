@@ -11,10 +11,9 @@
 #include <type_traits>
 #include <vector>
 
-// Writes "%f" text (six decimals) of the value into buf and returns the end of the text.
-// buf must have room for kFixedTextMax characters.
-inline constexpr std::size_t kFixedTextMax = 320;
-char* formatFixed(char* buf, double value);
+#include "writer/FixedDecimal.h"
+#include "writer/IntegerText.h"
+
 
 class OutputBuffer {
 public:
@@ -38,7 +37,7 @@ public:
     void integer(long long value)
     {
         reserve(24);
-        pos_ = std::to_chars(pos_, end_, value).ptr;
+        pos_ = formatInteger(pos_, value);
     }
     // "%f" of the value: six decimals, '.' as separator.
     void fixed(double value)

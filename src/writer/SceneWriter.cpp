@@ -51,8 +51,16 @@ SceneWriter::~SceneWriter() { flushDiagnostics(); }
 void SceneWriter::diag(std::string_view text)
 {
     if (diagnostics_ == nullptr) return;
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    if (text.size() >= kBlock) {
+        // A large block (the face set's normal messages) goes out as it is, after what waits.
+        flushDiagnostics();
+        std::fwrite(text.data(), 1, text.size(), diagnostics_);
+        std::fflush(diagnostics_);
+        return;
+    }
     pendingDiagnostics_ += text;
-    if (pendingDiagnostics_.size() >= (std::size_t{1} << 16)) flushDiagnostics();
+    if (pendingDiagnostics_.size() >= kBlock) flushDiagnostics();
 }
 
 void SceneWriter::flushDiagnostics()

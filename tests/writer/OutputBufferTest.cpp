@@ -122,3 +122,24 @@ TEST(OutputBufferTest, WritesToFileAndReportsNoFailure)
 }
 
 }  // namespace
+
+TEST(IntegerTextTest, MatchesToCharsAcrossDigitCounts)
+{
+    std::vector<long long> values = {0, 1, -1, 9, 10, 99, 100, 9999, 10000, 99999999, 100000000, -99999999, -100000000,
+                                     std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()};
+    for (long long p = 1; p <= 1000000000000LL; p *= 10) {
+        for (long long v : {p - 1, p, p + 1}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 1000000; ++i) values.push_back(static_cast<long long>(random()) >> (random() % 64));
+    for (long long v : values) {
+        char expected[24];
+        char actual[32];
+        const char* expectedEnd = std::to_chars(expected, expected + sizeof expected, v).ptr;
+        const char* actualEnd = formatInteger(actual, v);
+        ASSERT_EQ(std::string(static_cast<const char*>(actual), actualEnd), std::string(static_cast<const char*>(expected), expectedEnd));
+    }
+}

@@ -10,6 +10,7 @@
 
 #include "vrml/field/Fields.h"
 #include "vrml/node/System.h"
+#include "vrml/reader/DecimalFastPath.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -127,9 +128,10 @@ double outOfRangeFloat(const char* p, const char* end) {
 
 // A float text already accepted by the grammar.
 double convertFloat(const char* p, const char* end) {
+    double value = 0.0;
+    if (decimalFastPath(p, end, value)) return value;
     const char* start = p;
     if (*p == '+') ++p;
-    double value = 0.0;
     const auto result = std::from_chars(p, end, value);
     if (result.ec == std::errc::result_out_of_range) return outOfRangeFloat(start, end);
     return value;
@@ -147,11 +149,14 @@ std::int32_t convertInteger(const char* p, const char* end) {
         const auto result = std::from_chars(p, end, value, 16);
         return result.ec == std::errc::result_out_of_range ? kMax : value;
     }
-    if (*p == '+') ++p;
-    std::int32_t value = 0;
-    const auto result = std::from_chars(p, end, value);
-    if (result.ec == std::errc::result_out_of_range) return *p == '-' ? kMin : kMax;
-    return value;
+    // Decimal: the magnitude saturates far above the 32-bit range, then clamps.
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    constexpr std::uint64_t kSaturated = std::uint64_t{1} << 40;
+    std::uint64_t magnitude = 0;
+    for (; p < end; ++p) magnitude = std::min(magnitude * 10 + static_cast<unsigned>(*p - '0'), kSaturated);
+    if (negative) return magnitude > std::uint64_t{1} << 31 ? kMin : static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
+    return magnitude > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<std::int32_t>(magnitude);
 }
 
 // A pixel: the integer taken as an unsigned 32-bit number; a decimal with a minus

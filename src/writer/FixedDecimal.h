@@ -1,0 +1,11 @@
+// "%f" text (six decimals, '.' as separator) of a double, without locale or allocation.
+#pragma once
+#include <cstddef>
+
+// Room formatFixed may need: the largest doubles have 309 integer digits.
+inline constexpr std::size_t kFixedTextMax = 320;
+
+// Writes the text of the value into buf (room for kFixedTextMax characters) and returns the
+// end of the text. The digits are those of printf's "%f": the exact binary value rounded to
+// six decimals, ties to even, "-" for every negative value (negative zero included).
+char* formatFixed(char* buf, double value);

@@ -1,0 +1,71 @@
+// The fast "%f" formatter against the C library, over every float of several binades and
+// tens of millions of random floats: the scene file's numbers mostly come from floats.
+#include "writer/FixedDecimal.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace {
+
+// Compares one value; returns false (after reporting it) on the first difference.
+bool sameAsPrintf(double value)
+{
+    char expected[kFixedTextMax + 16];
+    char actual[kFixedTextMax];
+    const int length = std::snprintf(expected, sizeof expected, "%f", value);
+    const char* end = formatFixed(actual, value);
+    if (end - actual == length && std::memcmp(actual, expected, static_cast<std::size_t>(length)) == 0) return true;
+    ADD_FAILURE() << "value bits " << std::hex << std::bit_cast<std::uint64_t>(value) << ": printf \"" << expected
+                  << "\", ours \"" << std::string(static_cast<const char*>(actual), end) << "\"";
+    return false;
+}
+
+struct Binade {
+    const char* name;
+    int exponent;  // every float in [2^exponent, 2^(exponent+1)), both signs for the first
+};
+
+class FixedDecimalBinade : public testing::TestWithParam<Binade> {};
+
+TEST_P(FixedDecimalBinade, EveryFloatMatchesPrintf)
+{
+    const std::uint32_t first = static_cast<std::uint32_t>(GetParam().exponent + 127) << 23;
+    for (std::uint32_t bits = first; bits < first + (1u << 23); ++bits) {
+        const float value = std::bit_cast<float>(bits);
+        if (!sameAsPrintf(value)) return;
+        if ((bits & 0xff) == 0 && !sameAsPrintf(-value)) return;
+    }
+}
+
+// Around the seventh decimal (ties and carries), ordinary magnitudes, and the edges of the
+// fast path (it covers values below 2^43).
+INSTANTIATE_TEST_SUITE_P(Floats, FixedDecimalBinade,
+                         testing::Values(Binade{"SeventhDecimal", -22}, Binade{"Half", -1}, Binade{"Thousands", 10},
+                                         Binade{"FastPathTop", 42}, Binade{"BeyondFastPath", 43}),
+                         [](const testing::TestParamInfo<Binade>& info) { return std::string(info.param.name); });
+
+TEST(FixedDecimal, RandomFloatsMatchPrintf)
+{
+    std::mt19937 random(15122026);
+    for (int i = 0; i < 20'000'000; ++i) {
+        if (!sameAsPrintf(std::bit_cast<float>(static_cast<std::uint32_t>(random())))) return;
+    }
+}
+
+TEST(FixedDecimal, SubnormalAndExtremeDoublesMatchPrintf)
+{
+    for (std::uint64_t bits : {std::uint64_t{1}, std::uint64_t{0x000fffffffffffff}, std::uint64_t{0x0010000000000000},
+                               std::uint64_t{0x3e7ad7f29abcaf48} /* 1e-7 */, std::uint64_t{0x3eb0c6f7a0b5ed8d} /* 1e-6 */,
+                               std::uint64_t{0x42a0000000000000} /* 2^43 */, std::uint64_t{0x429fffffffffffff},
+                               std::uint64_t{0x7fefffffffffffff}, std::uint64_t{0x8000000000000000}}) {
+        sameAsPrintf(std::bit_cast<double>(bits));
+        sameAsPrintf(-std::bit_cast<double>(bits));
+    }
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include "vrml/node/VrmlNodeDecl.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "vrml/field/VrmlMFNode.h"
 #include "vrml/field/VrmlMFString.h"
 #include "vrml/field/VrmlSFString.h"
@@ -52,16 +55,22 @@ VrmlNodeDecl::ExternLoader VrmlNodeDecl::externLoader() { return loaderSlot(); }
 VrmlInterfaceEntry* VrmlNodeDecl::findEntry(EntryList& list, const char* name)
 {
     if (!name) return nullptr;
+    // Lengths first: most names of a node differ in length, and the name is measured once.
+    const std::string_view wanted(name);
     for (VrmlInterfaceEntry& entry : list)
-        if (entry.name == name) return &entry;
+        if (entry.name.size() == wanted.size() && std::memcmp(entry.name.data(), wanted.data(), wanted.size()) == 0)
+            return &entry;
     return nullptr;
 }
 
 const VrmlInterfaceEntry* VrmlNodeDecl::findEntry(const EntryList& list, const char* name)
 {
     if (!name) return nullptr;
+    // Lengths first: most names of a node differ in length, and the name is measured once.
+    const std::string_view wanted(name);
     for (const VrmlInterfaceEntry& entry : list)
-        if (entry.name == name) return &entry;
+        if (entry.name.size() == wanted.size() && std::memcmp(entry.name.data(), wanted.data(), wanted.size()) == 0)
+            return &entry;
     return nullptr;
 }
 

@@ -85,6 +85,14 @@ void VrmlMFNode::remove(const VrmlNode* node)
     if (removed) removed->release();
 }
 
+void VrmlMFNode::removeAllFromBack()
+{
+    while (count_ > 0) {
+        VrmlNode* removed = nodes_[--count_];
+        if (removed) removed->release();
+    }
+}
+
 VrmlMFNode* VrmlMFNode::clone() const { return new VrmlMFNode(*this); }
 VrmlFieldType VrmlMFNode::type() const { return MFNODE; }
 

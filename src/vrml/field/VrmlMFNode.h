@@ -30,6 +30,8 @@ public:
     void add(VrmlNode* node);
     // Takes out the first entry equal to the node, keeping the others in order.
     void remove(const VrmlNode* node);
+    // Takes out every entry, the last first, releasing each as it goes.
+    void removeAllFromBack();
 
     VrmlMFNode* clone() const override;
     // One entry: the node as the VRML text writer prints it at indent 0, then a line break.

@@ -170,7 +170,7 @@ void VrmlNodeGroup::removeChildren(const VrmlMFNode& children)
 
 void VrmlNodeGroup::removeAllChildren()
 {
-    for (std::size_t i = children_.size(); i > 0; --i) children_.remove(children_[i - 1]);
+    children_.removeAllFromBack();
     markChanged();
 }
 

@@ -37,6 +37,14 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 EdgeTable::SlotMemory EdgeTable::allocateSlots(std::size_t count)
 {
+    // A small table gets plain zeroed memory: mapping and clearing a whole huge page for it
+    // would cost far more than its few lookups gain, and a world may hold many thousands of
+    // small face sets.
+    if (count * sizeof(uint64_t) < kHugePage / 2) {
+        void* memory = std::calloc(count, sizeof(uint64_t));
+        if (memory == nullptr) throw std::bad_alloc();
+        return SlotMemory(static_cast<uint64_t*>(memory));
+    }
     const std::size_t bytes = (count * sizeof(uint64_t) + kHugePage - 1) / kHugePage * kHugePage;
     void* memory = std::aligned_alloc(kHugePage, bytes);
     if (memory == nullptr) throw std::bad_alloc();

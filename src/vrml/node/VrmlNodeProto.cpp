@@ -1,5 +1,7 @@
 #include "vrml/node/VrmlNodeProto.h"
 
+#include <ranges>
+
 #include "vrml/node/System.h"
 #include "vrml/node/VrmlScope.h"
 
@@ -15,14 +17,15 @@ VrmlNodeProto::VrmlNodeProto(VrmlNodeDecl* decl, VrmlScene* scene) : VrmlNode(sc
 VrmlNodeProto::VrmlNodeProto(const VrmlNodeProto& other) : VrmlNode(other), decl_(other.decl_)
 {
     if (decl_) decl_->retain();
-    // In the source's list order (newest first), so the copy's list runs the other way.
-    for (const VrmlProtoFieldValue& field : other.fieldValues_)
+    // Newest first, as the source searches them, so the copy's list runs the other way.
+    for (const VrmlProtoFieldValue& field : std::views::reverse(other.fieldValues_))
         if (field.value) setField(field.name.c_str(), *field.value);
 }
 
 VrmlNodeProto::~VrmlNodeProto()
 {
-    fieldValues_.clear();
+    // Newest first, as the lists used to be taken apart.
+    while (!fieldValues_.empty()) fieldValues_.pop_back();
     eventIns_.clear();
     nodes_.reset();
     scope_.reset();
@@ -146,7 +149,7 @@ void VrmlNodeProto::instantiate()
         }
 
         // Values given on the instance override the pushed defaults.
-        for (const VrmlProtoFieldValue& field : fieldValues_) {
+        for (const VrmlProtoFieldValue& field : std::views::reverse(fieldValues_)) {
             if (!field.value) continue;
             for (const VrmlInterfaceEntry& entry : decl_->fields()) {
                 if (entry.name != field.name) continue;
@@ -202,19 +205,19 @@ void VrmlNodeProto::eventIn(double timeStamp, const char* eventName, const VrmlF
 void VrmlNodeProto::setField(const char* fieldName, const VrmlField& value)
 {
     if (!fieldName) return;
-    for (VrmlProtoFieldValue& field : fieldValues_) {
+    for (VrmlProtoFieldValue& field : std::views::reverse(fieldValues_)) {
         if (field.name == fieldName) {
             field.value.reset(value.clone());
             return;
         }
     }
-    fieldValues_.push_front({fieldName, std::unique_ptr<VrmlField>(value.clone())});
+    fieldValues_.push_back({fieldName, std::unique_ptr<VrmlField>(value.clone())});
 }
 
 const VrmlField* VrmlNodeProto::getField(const char* fieldName) const
 {
     if (!fieldName) return nullptr;
-    for (const VrmlProtoFieldValue& field : fieldValues_)
+    for (const VrmlProtoFieldValue& field : std::views::reverse(fieldValues_))
         if (field.name == fieldName) return field.value.get();
     return nullptr;
 }

@@ -10,7 +10,6 @@
 #include "vrml/node/VrmlNode.h"
 #include "vrml/node/VrmlNodeDecl.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,7 +104,9 @@ private:
     bool instantiated_ = false;
     std::unique_ptr<VrmlScope> scope_;
     std::unique_ptr<VrmlMFNode> nodes_;
-    std::deque<VrmlProtoFieldValue> fieldValues_;   // newest first
-    std::deque<VrmlProtoEventIn> eventIns_;
+    // Oldest first; searched newest first. Vectors, not deques: an empty deque already
+    // costs an allocation of over 500 bytes, and every PROTO instance has these lists.
+    std::vector<VrmlProtoFieldValue> fieldValues_;
+    std::vector<VrmlProtoEventIn> eventIns_;
     Viewer::Object viewerHandle_ = 0;
 };

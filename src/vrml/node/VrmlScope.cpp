@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ranges>
 #include <utility>
 
 namespace {
@@ -40,13 +41,13 @@ VrmlScope::~VrmlScope()
 {
     // Take the lists out first: releasing a node may call back into
     // removeNodeName of this scope while it is being destroyed.
-    std::deque<VrmlNode*> names;
-    std::deque<VrmlNodeDecl*> types;
+    std::vector<VrmlNode*> names;
+    std::vector<VrmlNodeDecl*> types;
     names.swap(names_);
     types.swap(types_);
     nameIndex_.clear();
-    for (VrmlNode* node : names) node->release();
-    for (VrmlNodeDecl* decl : types) decl->release();
+    for (VrmlNode* node : std::views::reverse(names)) node->release();
+    for (VrmlNodeDecl* decl : std::views::reverse(types)) decl->release();
 }
 
 void VrmlScope::addBuiltIn(VrmlNodeDecl* decl)
@@ -78,13 +79,13 @@ void VrmlScope::addNodeDecl(VrmlNodeDecl* decl)
         return;
     }
     decl->retain();
-    types_.push_front(decl);
+    types_.push_back(decl);
 }
 
 VrmlNodeDecl* VrmlScope::findLocalDecl(const char* name) const
 {
     if (!name) return nullptr;
-    for (VrmlNodeDecl* decl : types_)
+    for (VrmlNodeDecl* decl : std::views::reverse(types_))
         if (sameName(decl->name(), name)) return decl;
     return nullptr;
 }
@@ -101,7 +102,7 @@ VrmlNodeDecl* VrmlScope::findDecl(const char* name) const
 VrmlNodeDecl* VrmlScope::firstLocalDecl() const
 {
     if (types_.empty()) return nullptr;
-    return types_.front()->retain();
+    return types_.back()->retain();
 }
 
 void VrmlScope::addNodeName(VrmlNode* node)
@@ -109,7 +110,7 @@ void VrmlScope::addNodeName(VrmlNode* node)
     if (!node) return;
     node->retain();
     node->markEnteredInScope();
-    names_.push_front(node);
+    names_.push_back(node);
     nameIndex_[node->name()].push_back(node);
 }
 
@@ -117,7 +118,7 @@ VrmlNode* VrmlScope::findNode(const char* name) const
 {
     if (!name) return nullptr;
     if (scopedNodeRenamed) {
-        for (VrmlNode* node : names_)
+        for (VrmlNode* node : std::views::reverse(names_))
             if (sameName(node->name(), name)) return node;
         return nullptr;
     }

@@ -50,8 +50,10 @@ public:
     static void noteScopedRename();
 
 private:
-    std::deque<VrmlNodeDecl*> types_;   // newest first, counted
-    std::deque<VrmlNode*> names_;       // newest first, counted
+    // Oldest first, searched newest first; counted. Vectors: every PROTO instance has a
+    // scope, and an empty deque already costs an allocation of over 500 bytes.
+    std::vector<VrmlNodeDecl*> types_;
+    std::vector<VrmlNode*> names_;
     // Name -> entries of names_ under that name, oldest first (lookups take the back).
     std::unordered_map<std::string, std::vector<VrmlNode*>> nameIndex_;
     VrmlScope* parent_ = nullptr;

@@ -9,7 +9,7 @@ mesh) fmt_floats formatting the 4 M floats its scene file carries. Prints median
 peak memory (maximum resident set) and the ratios.
 
     python3 bench/run_benchmarks.py [--vr2tarn build-release/vr2tarn] [--runs 5]
-        [--scratch /tmp/vr2tarn-bench] [--scale 1]
+        [--scratch /tmp/vr2tarn-bench] [--scale 1] [--output /dev/null]
 """
 import argparse
 import os
@@ -23,14 +23,26 @@ ROOT = os.path.dirname(HERE)
 SHARED_BENCH = os.path.join(os.path.dirname(ROOT), "shared", "bench")
 
 
+GNU_TIME = "/usr/bin/time"
+
+
 def timed(command, cwd):
-    """Runs a command; returns (wall seconds, peak resident KiB) of that process alone."""
+    """Runs a command; returns (wall seconds, peak resident KiB) of that process alone.
+
+    The peak comes from GNU time when it is there: a child forked straight from this Python
+    process would report Python's own resident size as its floor."""
+    peak_file = os.path.join(cwd, "peak.txt")
+    wrapped = [GNU_TIME, "-f", "%M", "-o", peak_file] + command if os.path.exists(GNU_TIME) else command
     start = time.perf_counter()
-    process = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(wrapped, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
     wall = time.perf_counter() - start
     process.returncode = os.waitstatus_to_exitcode(status)
-    return wall, usage.ru_maxrss
+    peak = usage.ru_maxrss
+    if wrapped is not command:
+        with open(peak_file) as f:
+            peak = int(f.read().split()[-1])
+    return wall, peak
 
 
 def build_limits(scratch):
@@ -50,6 +62,9 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--scratch", default="/tmp/vr2tarn-bench")
     parser.add_argument("--scale", default="1")
+    # Like fmt_floats, the scene file goes to /dev/null by default, so that the figures
+    # measure the conversion and not the shared machine's disk.
+    parser.add_argument("--output", default="/dev/null", help="where vr2tarn writes the scene file")
     args = parser.parse_args()
 
     os.makedirs(args.scratch, exist_ok=True)
@@ -68,7 +83,7 @@ def main():
         mesh = name.startswith("mesh_")
         convert, scan, fmt, peaks = [], [], [], []
         for _ in range(args.runs):  # alternate the programs so drift hits all alike
-            wall, peak = timed([vr2tarn, "-i", path, "-o", os.path.join(args.scratch, "out.ta")], args.scratch)
+            wall, peak = timed([vr2tarn, "-i", path, "-o", args.output], args.scratch)
             convert.append(wall)
             peaks.append(peak)
             scan.append(timed([limits["scan_floats"], path], args.scratch)[0])

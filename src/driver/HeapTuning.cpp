@@ -1,0 +1,72 @@
+#include "driver/HeapTuning.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#if defined(__GLIBC__) && defined(__linux__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 35)
+#include <unistd.h>
+#define VR2TARN_TUNE_GLIBC_HEAP 1
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#undef VR2TARN_TUNE_GLIBC_HEAP
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#undef VR2TARN_TUNE_GLIBC_HEAP
+#endif
+#endif
+
+namespace {
+
+constexpr const char* kTunables = "GLIBC_TUNABLES";
+constexpr const char* kHugePageTunable = "glibc.malloc.hugetlb";
+
+// True when the kernel hands out huge pages to memory that asks for them.
+bool hugePagesOnRequest()
+{
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string text;
+    std::getline(setting, text);
+    return text.find("[madvise]") != std::string::npos || text.find("[always]") != std::string::npos;
+}
+
+// Worlds below this size finish before page faults matter, and the restart costs about as
+// much as a small world's whole run.
+constexpr std::uintmax_t kLargeWorld = std::uintmax_t{1} << 20;
+
+// True when the command line names an input file ("-i" and a path) of a large world.
+bool convertsLargeWorld(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-i") != 0) continue;
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(argv[i + 1], error);
+        return !error && size >= kLargeWorld;
+    }
+    return false;
+}
+
+}  // namespace
+
+void preferHugePagesForHeap(int argc, char** argv)
+{
+#if defined(VR2TARN_TUNE_GLIBC_HEAP)
+    const char* current = std::getenv(kTunables);
+    if (current != nullptr && std::strstr(current, kHugePageTunable) != nullptr) return;  // set, or already restarted
+    if (argv == nullptr || !convertsLargeWorld(argc, argv) || !hugePagesOnRequest()) return;
+    std::string tunables = current != nullptr && *current != '\0' ? std::string(current) + ":" : std::string();
+    tunables += kHugePageTunable;
+    tunables += "=1";
+    if (setenv(kTunables, tunables.c_str(), 1) != 0) return;
+    execv("/proc/self/exe", argv);
+    // Not restarted: go on with the allocator as it is; the setting stays in the
+    // environment, so nothing here is tried again.
+#else
+    (void)argc;
+    (void)argv;
+#endif
+}

@@ -20,6 +20,7 @@
 #endif
 #endif
 
+#if defined(VR2TARN_TUNE_GLIBC_HEAP)
 namespace {
 
 constexpr const char* kTunables = "GLIBC_TUNABLES";
@@ -51,6 +52,7 @@ bool convertsLargeWorld(int argc, char** argv)
 }
 
 }  // namespace
+#endif
 
 void preferHugePagesForHeap(int argc, char** argv)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #if defined(__linux__)
@@ -57,6 +58,71 @@ EdgeTable::SlotMemory EdgeTable::allocateSlots(std::size_t count)
 
 void EdgeTable::SlotMemoryDeleter::operator()(uint64_t* slots) const { std::free(slots); }
 
+EdgeTable::EdgeTable(const int32_t* index, std::size_t size)
+{
+    if (layOutVertexBuckets(index, size)) return;
+    std::size_t corners = 0;
+    for (std::size_t i = 0; i < size; ++i) corners += index[i] != -1 ? 1 : 0;
+    rebuild(std::max<std::size_t>(16, corners - corners / 5));
+    edges_.reserve(corners);
+}
+
+bool EdgeTable::layOutVertexBuckets(const int32_t* index, std::size_t size)
+{
+    // Dense means: no negative number but the -1 separators, and the largest number not far
+    // beyond the count of corners, so that the per-vertex starts stay small.
+    constexpr std::size_t kMaxSlots = std::numeric_limits<uint32_t>::max() - 1;
+    int32_t largest = -1;
+    std::size_t corners = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const int32_t v = index[i];
+        if (v < -1) return false;
+        if (v == -1) continue;
+        ++corners;
+        largest = std::max(largest, v);
+    }
+    if (corners == 0 || corners > kMaxSlots) return false;
+    const std::size_t vertices = static_cast<std::size_t>(largest) + 1;
+    if (vertices > 4 * corners + 1024) return false;
+
+    // Count the corners each bucket may receive, then turn the counts into starts.
+    bucketStart_.assign(vertices + 1, 0);
+    std::size_t start = 0;
+    while (start < size) {
+        std::size_t end = start;
+        while (end < size && index[end] != -1) ++end;
+        for (std::size_t j = start; j < end; ++j) {
+            const int32_t a = index[j];
+            const int32_t b = index[j + 1 < end ? j + 1 : start];
+            ++bucketStart_[static_cast<std::size_t>(std::min(a, b)) + 1];
+        }
+        start = end + 1;
+    }
+    for (std::size_t v = 1; v <= vertices; ++v) bucketStart_[v] += bucketStart_[v - 1];
+    bucketSlots_.assign(corners, 0);
+    edges_.reserve(corners);
+    byVertex_ = true;
+    return true;
+}
+
+EdgeTable::Match EdgeTable::findInBucket(int32_t a, int32_t b) const
+{
+    constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
+    const int32_t low = std::min(a, b);
+    if (low < 0 || static_cast<std::size_t>(low) + 1 >= bucketStart_.size()) return {-1, 0, kNoSlot};
+    const std::size_t end = bucketStart_[static_cast<std::size_t>(low) + 1];
+    for (std::size_t slot = bucketStart_[static_cast<std::size_t>(low)]; slot < end; ++slot) {
+        const uint32_t entry = bucketSlots_[slot];
+        if (entry == 0) return {-1, 0, slot};
+        const std::size_t index = entry - 1;
+        const Edge& edge = edges_[index];
+        // The stored direction is tested first, so an edge from a vertex to itself reads as +1.
+        if (edge.first == a && edge.second == b) return {static_cast<std::ptrdiff_t>(index), +1, slot};
+        if (edge.first == b && edge.second == a) return {static_cast<std::ptrdiff_t>(index), -1, slot};
+    }
+    return {-1, 0, kNoSlot};
+}
+
 EdgeTable::EdgeTable(std::size_t maxEdges)
 {
     // A closed mesh has about half as many edges as corners; start with room for that at most
@@ -79,6 +145,7 @@ void EdgeTable::rebuild(std::size_t capacity)
 
 EdgeTable::Match EdgeTable::find(int32_t a, int32_t b) const
 {
+    if (byVertex_) return findInBucket(a, b);
     const uint64_t hash = pairHash(a, b);
     const uint64_t tag = hash & ~kIndexMask;
     const std::size_t capacity = capacity_;
@@ -100,6 +167,7 @@ EdgeTable::Match EdgeTable::find(int32_t a, int32_t b) const
 void EdgeTable::prefetch(int32_t a, int32_t b) const
 {
 #if defined(__GNUC__) || defined(__clang__)
+    if (byVertex_) return;  // bucket lookups follow the vertex order and need no help
     __builtin_prefetch(&slots_[homeSlot(pairHash(a, b), capacity_)]);
 #else
     (void)a;
@@ -112,6 +180,12 @@ std::size_t EdgeTable::add(int32_t a, int32_t b, int32_t startNormal, int32_t en
     const std::size_t index = edges_.size();
     edges_.push_back(Edge{a, b, startNormal, endNormal});
     hard_.push_back(false);
+    if (byVertex_) {
+        // Every edge of the counted faces has room in its bucket; an edge of other faces
+        // (not something the face-set writer adds) is kept but cannot be found again.
+        if (notFound.slot < bucketSlots_.size()) bucketSlots_[notFound.slot] = static_cast<uint32_t>(index + 1);
+        return index;
+    }
     if ((index + 1) * 3 > capacity_ * 2) {
         rebuild(capacity_ * 2);  // re-enters every edge, the new one included
     } else {

@@ -1,6 +1,9 @@
 // The edges of one indexed face set, in order of creation, found again by their two vertex
-// numbers in either direction. An open-addressing hash table keyed by the unordered vertex
-// pair, sized once for the face set, makes every lookup a single short probe.
+// numbers in either direction. When the vertex numbers are dense (the usual mesh), the edges
+// are kept in buckets by their lower vertex number, laid out by one counting pass over the
+// index list: lookups then follow the mesh's own vertex order, and a bucket holds only the
+// few edges of one vertex. Otherwise an open-addressing hash table keyed by the unordered
+// vertex pair makes every lookup a short probe.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +25,12 @@ public:
         std::size_t slot;      // where the edge is, or where it would go (for add)
     };
 
-    // Room for about `maxEdges` edges (a face set has at most as many edges as corners).
+    // Room for about `maxEdges` edges (a face set has at most as many edges as corners);
+    // always the hash table.
     explicit EdgeTable(std::size_t maxEdges);
+    // For the faces of an index list (faces end at -1): vertex buckets when its numbers are
+    // dense and not negative, the hash table otherwise. Only edges of these faces may be added.
+    EdgeTable(const int32_t* index, std::size_t size);
 
     // The edge joining a and b, in either direction.
     Match find(int32_t a, int32_t b) const;
@@ -50,6 +57,8 @@ private:
     static SlotMemory allocateSlots(std::size_t count);
 
     void rebuild(std::size_t capacity);
+    bool layOutVertexBuckets(const int32_t* index, std::size_t size);
+    Match findInBucket(int32_t a, int32_t b) const;
 
     std::vector<Edge> edges_;
     std::vector<bool> hard_;
@@ -57,4 +66,11 @@ private:
     // the pair's hash in its high half, so that most probes never touch the edge records.
     SlotMemory slots_;
     std::size_t capacity_ = 0;
+
+    // Vertex buckets: the edges whose lower vertex number is v sit at bucketSlots_
+    // [bucketStart_[v], bucketStart_[v + 1]) as edge position + 1, filled from the front
+    // (0: free). Each bucket has room for every corner that could create an edge there.
+    bool byVertex_ = false;
+    std::vector<uint32_t> bucketStart_;
+    std::vector<uint32_t> bucketSlots_;
 };

@@ -174,15 +174,11 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
     const VrmlMFInt& coordIndex = faceSet.getCoordIndex();
     const int32_t* index = coordIndex.get();
     std::size_t faceCount = 0;
-    std::size_t cornerCount = 0;
-    forEachFace(coordIndex, [&](int, const FaceSpan& face) {
-        ++faceCount;
-        cornerCount += face.count;
-    });
+    forEachFace(coordIndex, [&](int, const FaceSpan&) { ++faceCount; });
 
     // Edge pass: every edge once, in order of first appearance. A later face that sees other
     // normals on an edge than the face that created it marks the edge hard.
-    EdgeTable edges(cornerCount);
+    EdgeTable edges(index, coordIndex.size());
     if (coordIndex.size() > 0) {
         VrmlNode* normalNode = faceSet.getNormal();
         VrmlNodeNormal* normal = normalNode != nullptr ? normalNode->asNormal() : nullptr;

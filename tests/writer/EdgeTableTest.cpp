@@ -91,3 +91,73 @@ TEST(EdgeTableTest, SelfEdgeReadsForwardAndEdgesKeepCreationOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// Walks the faces of an index list the way the face-set writer does and checks every lookup
+// of the table built from the list against the chain table.
+void expectSameAsChainTable(const std::vector<int32_t>& index)
+{
+    EdgeTable table(index.data(), index.size());
+    ChainTable reference;
+    for (int pass = 0; pass < 2; ++pass) {  // the edge pass adds, the face pass only looks up
+        std::size_t start = 0;
+        while (start < index.size()) {
+            std::size_t end = start;
+            while (end < index.size() && index[end] != -1) ++end;
+            for (std::size_t j = start; j < end; ++j) {
+                const int32_t a = index[j];
+                const int32_t b = index[j + 1 < end ? j + 1 : start];
+                const EdgeTable::Match got = table.find(a, b);
+                const ChainTable::Result want = reference.find(a, b);
+                ASSERT_EQ(got.index, want.index) << a << ' ' << b;
+                ASSERT_EQ(got.direction, want.direction) << a << ' ' << b;
+                if (want.index < 0) {
+                    ASSERT_EQ(pass, 0);
+                    table.add(a, b, -1, -1, got);
+                    reference.add(a, b);
+                }
+            }
+            start = end + 1;
+        }
+    }
+}
+
+TEST(EdgeTableTest, IndexListTablesAgreeWithTheChainTable)
+{
+    std::mt19937 random(11);
+    // Dense lists take the vertex buckets; sparse, huge or negative numbers take the hash.
+    struct Shape {
+        int32_t low, high;
+        int faces;
+    };
+    for (const Shape shape : {Shape{0, 30, 400}, Shape{0, 5000, 3000}, Shape{0, 1, 50}, Shape{0, 2000000000, 200},
+                              Shape{-7, 7, 300}, Shape{INT32_MAX - 4, INT32_MAX, 100}}) {
+        std::uniform_int_distribution<int32_t> vertex(shape.low, shape.high);
+        std::uniform_int_distribution<int> corners(0, 6);
+        std::vector<int32_t> index;
+        for (int f = 0; f < shape.faces; ++f) {
+            const int n = corners(random);
+            for (int c = 0; c < n; ++c) {
+                int32_t v = vertex(random);
+                index.push_back(v == -1 ? 0 : v);
+            }
+            if (f + 1 < shape.faces || random() % 2) index.push_back(-1);
+        }
+        SCOPED_TRACE(shape.high);
+        expectSameAsChainTable(index);
+    }
+    // A grid of quads split into triangles, as large meshes come.
+    std::vector<int32_t> grid;
+    for (int32_t row = 0; row < 60; ++row) {
+        for (int32_t column = 0; column < 60; ++column) {
+            const int32_t v = row * 61 + column;
+            grid.insert(grid.end(), {v, v + 1, v + 62, -1, v, v + 62, v + 61, -1});
+        }
+    }
+    expectSameAsChainTable(grid);
+    expectSameAsChainTable({});
+    expectSameAsChainTable({-1, -1, 3, -1});
+}
+
+}  // namespace

@@ -1,7 +1,6 @@
 #include "vrml/node/VrmlNodeProto.h"
 
-#include <ranges>
-
+#include "vrml/node/NewestFirst.h"
 #include "vrml/node/System.h"
 #include "vrml/node/VrmlScope.h"
 
@@ -18,7 +17,7 @@ VrmlNodeProto::VrmlNodeProto(const VrmlNodeProto& other) : VrmlNode(other), decl
 {
     if (decl_) decl_->retain();
     // Newest first, as the source searches them, so the copy's list runs the other way.
-    for (const VrmlProtoFieldValue& field : std::views::reverse(other.fieldValues_))
+    for (const VrmlProtoFieldValue& field : newestFirst(other.fieldValues_))
         if (field.value) setField(field.name.c_str(), *field.value);
 }
 
@@ -149,7 +148,7 @@ void VrmlNodeProto::instantiate()
         }
 
         // Values given on the instance override the pushed defaults.
-        for (const VrmlProtoFieldValue& field : std::views::reverse(fieldValues_)) {
+        for (const VrmlProtoFieldValue& field : newestFirst(fieldValues_)) {
             if (!field.value) continue;
             for (const VrmlInterfaceEntry& entry : decl_->fields()) {
                 if (entry.name != field.name) continue;
@@ -205,7 +204,7 @@ void VrmlNodeProto::eventIn(double timeStamp, const char* eventName, const VrmlF
 void VrmlNodeProto::setField(const char* fieldName, const VrmlField& value)
 {
     if (!fieldName) return;
-    for (VrmlProtoFieldValue& field : std::views::reverse(fieldValues_)) {
+    for (VrmlProtoFieldValue& field : newestFirst(fieldValues_)) {
         if (field.name == fieldName) {
             field.value.reset(value.clone());
             return;
@@ -217,7 +216,7 @@ void VrmlNodeProto::setField(const char* fieldName, const VrmlField& value)
 const VrmlField* VrmlNodeProto::getField(const char* fieldName) const
 {
     if (!fieldName) return nullptr;
-    for (const VrmlProtoFieldValue& field : std::views::reverse(fieldValues_))
+    for (const VrmlProtoFieldValue& field : newestFirst(fieldValues_))
         if (field.name == fieldName) return field.value.get();
     return nullptr;
 }

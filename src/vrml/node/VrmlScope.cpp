@@ -1,13 +1,13 @@
 #include "vrml/node/VrmlScope.h"
 
 #include "vrml/node/BuiltInTypes.h"
+#include "vrml/node/NewestFirst.h"
 #include "vrml/node/System.h"
 #include "vrml/node/VrmlNode.h"
 #include "vrml/node/VrmlNodeDecl.h"
 
 #include <algorithm>
 #include <cstring>
-#include <ranges>
 #include <utility>
 
 namespace {
@@ -46,8 +46,8 @@ VrmlScope::~VrmlScope()
     names.swap(names_);
     types.swap(types_);
     nameIndex_.clear();
-    for (VrmlNode* node : std::views::reverse(names)) node->release();
-    for (VrmlNodeDecl* decl : std::views::reverse(types)) decl->release();
+    for (VrmlNode* node : newestFirst(names)) node->release();
+    for (VrmlNodeDecl* decl : newestFirst(types)) decl->release();
 }
 
 void VrmlScope::addBuiltIn(VrmlNodeDecl* decl)
@@ -85,7 +85,7 @@ void VrmlScope::addNodeDecl(VrmlNodeDecl* decl)
 VrmlNodeDecl* VrmlScope::findLocalDecl(const char* name) const
 {
     if (!name) return nullptr;
-    for (VrmlNodeDecl* decl : std::views::reverse(types_))
+    for (VrmlNodeDecl* decl : newestFirst(types_))
         if (sameName(decl->name(), name)) return decl;
     return nullptr;
 }
@@ -118,7 +118,7 @@ VrmlNode* VrmlScope::findNode(const char* name) const
 {
     if (!name) return nullptr;
     if (scopedNodeRenamed) {
-        for (VrmlNode* node : std::views::reverse(names_))
+        for (VrmlNode* node : newestFirst(names_))
             if (sameName(node->name(), name)) return node;
         return nullptr;
     }

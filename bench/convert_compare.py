@@ -20,30 +20,8 @@ The world comes from ../shared/bench/gen_worlds.py (--only mesh --out DIR).
 import argparse
 import os
 import statistics
-import subprocess
-import sys
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SHARED_BENCH = os.path.join(os.path.dirname(os.path.dirname(HERE)), "shared", "bench")
-
-
-def run(command):
-    """(wall s, cpu s, peak KiB) of one process."""
-    start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit("failed: " + " ".join(command))
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
-
-
-def build(scratch, name):
-    program = os.path.join(scratch, name)
-    subprocess.run(["g++", "-O2", "-std=c++17", "-o", program,
-                    os.path.join(SHARED_BENCH, "limits", name + ".cpp")], check=True)
-    return program
+from bench_support import build_limit, measure
 
 
 def main():
@@ -55,15 +33,15 @@ def main():
     args = parser.parse_args()
 
     os.makedirs(args.scratch, exist_ok=True)
-    scan = build(args.scratch, "scan_floats")
-    fmt = build(args.scratch, "fmt_floats")
+    scan = build_limit(args.scratch, "scan_floats")
+    fmt = build_limit(args.scratch, "fmt_floats")
     commands = {"(a) conversion": [args.vr2tarn, "-i", args.world, "-o", "/dev/null"],
                 "(b) scan_floats": [scan, args.world],
                 "(c) fmt_floats tochars 4": [fmt, "tochars", "4", "/dev/null"]}
     results = {name: [] for name in commands}
     for _ in range(args.runs):
         for name, command in commands.items():
-            results[name].append(run(command))
+            results[name].append(measure(command)[:3])
 
     size_mib = os.path.getsize(args.world) / 1048576.0
     print("world %s: %.1f MiB, %d runs each (medians)" % (args.world, size_mib, args.runs))

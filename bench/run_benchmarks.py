@@ -16,44 +16,8 @@ import os
 import statistics
 import subprocess
 import sys
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-SHARED_BENCH = os.path.join(os.path.dirname(ROOT), "shared", "bench")
-
-
-GNU_TIME = "/usr/bin/time"
-
-
-def timed(command, cwd):
-    """Runs a command; returns (wall seconds, peak resident KiB) of that process alone.
-
-    The peak comes from GNU time when it is there: a child forked straight from this Python
-    process would report Python's own resident size as its floor."""
-    peak_file = os.path.join(cwd, "peak.txt")
-    wrapped = [GNU_TIME, "-f", "%M", "-o", peak_file] + command if os.path.exists(GNU_TIME) else command
-    start = time.perf_counter()
-    process = subprocess.Popen(wrapped, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    peak = usage.ru_maxrss
-    if wrapped is not command:
-        with open(peak_file) as f:
-            peak = int(f.read().split()[-1])
-    return wall, peak
-
-
-def build_limits(scratch):
-    programs = {}
-    for name in ("scan_floats", "fmt_floats"):
-        binary = os.path.join(scratch, name)
-        source = os.path.join(SHARED_BENCH, "limits", name + ".cpp")
-        if not os.path.exists(binary) or os.path.getmtime(binary) < os.path.getmtime(source):
-            subprocess.run(["g++", "-O2", "-std=c++17", "-o", binary, source], check=True)
-        programs[name] = binary
-    return programs
+from bench_support import ROOT, SHARED_BENCH, build_limit, measure
 
 
 def main():
@@ -72,7 +36,7 @@ def main():
     if not os.path.exists(os.path.join(worlds, "empty.wrl")):
         subprocess.run([sys.executable, os.path.join(SHARED_BENCH, "gen_worlds.py"), "--empty",
                         "--scale", args.scale, "--out", worlds], check=True)
-    limits = build_limits(args.scratch)
+    limits = {name: build_limit(args.scratch, name) for name in ("scan_floats", "fmt_floats")}
     vr2tarn = os.path.abspath(args.vr2tarn)
 
     names = sorted(f for f in os.listdir(worlds) if f.endswith(".wrl"))
@@ -83,12 +47,12 @@ def main():
         mesh = name.startswith("mesh_")
         convert, scan, fmt, peaks = [], [], [], []
         for _ in range(args.runs):  # alternate the programs so drift hits all alike
-            wall, peak = timed([vr2tarn, "-i", path, "-o", args.output], args.scratch)
+            wall, _, peak, _ = measure([vr2tarn, "-i", path, "-o", args.output], args.scratch)
             convert.append(wall)
             peaks.append(peak)
-            scan.append(timed([limits["scan_floats"], path], args.scratch)[0])
+            scan.append(measure([limits["scan_floats"], path], args.scratch)[0])
             if mesh:
-                fmt.append(timed([limits["fmt_floats"], "tochars", "4", "/dev/null"], args.scratch)[0])
+                fmt.append(measure([limits["fmt_floats"], "tochars", "4", "/dev/null"], args.scratch)[0])
         c, s = statistics.median(convert), statistics.median(scan)
         line = (f"{name:<18}{os.path.getsize(path) / 1e6:>7.1f}{c:>11.3f}{max(peaks) / 1024:>10.1f}"
                 f"{s:>9.3f}{c / s if s else float('nan'):>8.2f}")

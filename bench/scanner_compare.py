@@ -15,24 +15,8 @@ The world comes from ../shared/bench/gen_worlds.py (--only mesh --out DIR).
 import argparse
 import os
 import statistics
-import subprocess
-import sys
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SHARED_BENCH = os.path.join(os.path.dirname(os.path.dirname(HERE)), "shared", "bench")
-
-
-def run(command):
-    """(wall s, cpu s, peak KiB, stdout) of one process."""
-    start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    output = process.stdout.read().decode()
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit("failed: " + " ".join(command))
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, output
+from bench_support import build_limit, measure
 
 
 def main():
@@ -44,9 +28,7 @@ def main():
     args = parser.parse_args()
 
     os.makedirs(args.scratch, exist_ok=True)
-    bare = os.path.join(args.scratch, "scan_floats")
-    subprocess.run(["g++", "-O2", "-std=c++17", "-o", bare,
-                    os.path.join(SHARED_BENCH, "limits", "scan_floats.cpp")], check=True)
+    bare = build_limit(args.scratch, "scan_floats")
 
     commands = {"bare from_chars loop": [bare, args.world],
                 "scanner": [args.scanner, "--once", args.world]}
@@ -54,7 +36,7 @@ def main():
     outputs = {}
     for _ in range(args.runs):
         for name, command in commands.items():
-            wall, cpu, peak, out = run(command)
+            wall, cpu, peak, out = measure(command, capture=True)
             results[name].append((wall, cpu, peak))
             outputs[name] = out
 

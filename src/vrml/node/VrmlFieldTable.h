@@ -184,22 +184,24 @@ template <auto Member> VrmlFieldDesc vrmlEventOutMember(const char* name)
     return vrmlMemberDesc<Member>(name, VrmlFieldKind::EventOut, VrmlPrintRule::never());
 }
 
-inline VrmlFieldDesc vrmlEventIn(const char* name, VrmlFieldType type)
+// An interface entry without a member: only its name, kind and type.
+inline VrmlFieldDesc vrmlMemberlessDesc(const char* name, VrmlFieldKind kind, VrmlFieldType type)
 {
     VrmlFieldDesc desc;
     desc.name = name;
-    desc.kind = VrmlFieldKind::EventIn;
+    desc.kind = kind;
     desc.type = type;
     return desc;
 }
 
+inline VrmlFieldDesc vrmlEventIn(const char* name, VrmlFieldType type)
+{
+    return vrmlMemberlessDesc(name, VrmlFieldKind::EventIn, type);
+}
+
 inline VrmlFieldDesc vrmlEventOut(const char* name, VrmlFieldType type)
 {
-    VrmlFieldDesc desc;
-    desc.name = name;
-    desc.kind = VrmlFieldKind::EventOut;
-    desc.type = type;
-    return desc;
+    return vrmlMemberlessDesc(name, VrmlFieldKind::EventOut, type);
 }
 
 // The generic operations over one class's table. Each class applies its own table

@@ -1,0 +1,45 @@
+#include "support/ConverterProcess.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace ta {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+ConverterResult runConverter(const std::string& world, const std::string& arguments)
+{
+    std::string pattern = (fs::temp_directory_path() / "vr2tarn-ta-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    const fs::path work(pattern);
+    std::ofstream(work / "in.wrl", std::ios::binary) << world;
+    const std::string command = "cd '" + work.string() + "' && timeout 120 '" + VR2TARN_BINARY +
+                                "' -i in.wrl -o out.ta " + arguments + " >/dev/null 2>stderr.txt </dev/null";
+    const int raw = std::system(command.c_str());
+    ConverterResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (result.status == 124) result.status = -1;
+    result.scene = readFile(work / "out.ta");
+    result.errors = readFile(work / "stderr.txt");
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return result;
+}
+
+}  // namespace ta

@@ -1,0 +1,18 @@
+// Runs the real vr2tarn binary on a world given as text, in a fresh temporary folder, and
+// returns what it wrote: the scene file, standard error and the exit status.
+#pragma once
+#include <string>
+
+namespace ta {
+
+struct ConverterResult {
+    int status = -1;      // exit status; -1 when the process died of a signal or timed out
+    std::string scene;    // the scene file's text (empty when none was written)
+    std::string errors;   // standard error
+};
+
+// `arguments` are extra options (e.g. "-a radian -w"); the world is written to "in.wrl" and the
+// scene file to "out.ta" in the temporary folder, which is removed afterwards.
+ConverterResult runConverter(const std::string& world, const std::string& arguments = "");
+
+}  // namespace ta

@@ -1,0 +1,127 @@
+// An independent reader of Tarn ASCII scene files for tests that check a conversion by meaning.
+//
+// It follows only the package's rules for what a scene file does (statements, the DAG by -p,
+// each transform's matrix from .t .r .ro .rp .sp .sh .s in the declared angle unit, meshes'
+// faces through their edges, shading-group membership, connections). It shares no code with
+// the writer, so a fault in the writer cannot hide itself by being read back the same way.
+#pragma once
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ta {
+
+struct Vec3 {
+    double x = 0, y = 0, z = 0;
+};
+
+Vec3 operator+(Vec3 a, Vec3 b);
+Vec3 operator-(Vec3 a, Vec3 b);
+Vec3 operator*(double s, Vec3 a);
+double dot(Vec3 a, Vec3 b);
+Vec3 cross(Vec3 a, Vec3 b);
+double length(Vec3 a);
+
+// A 4x4 matrix acting on column vectors.
+struct Mat4 {
+    std::array<std::array<double, 4>, 4> m{};
+
+    static Mat4 identity();
+    static Mat4 translation(Vec3 t);
+    static Mat4 scaling(Vec3 s);
+    static Mat4 rotationX(double radians);
+    static Mat4 rotationY(double radians);
+    static Mat4 rotationZ(double radians);
+    // VRML's axis-angle rotation (the axis need not be normalised).
+    static Mat4 axisAngle(Vec3 axis, double radians);
+
+    Mat4 operator*(const Mat4& other) const;
+    Vec3 point(Vec3 p) const;    // with translation
+    Vec3 vector(Vec3 v) const;   // without translation
+};
+
+// One createNode with the attributes set on it.
+struct Node {
+    std::string type;
+    std::string name;
+    std::string parent;  // the -p text as written (a path or a bare name); empty at the top
+    std::string path;    // "|a|b" for DAG nodes (those created with -p or known DAG types), else the name
+    // Attribute values by attribute name with its index range removed (".vt[0:4]" -> ".vt";
+    // "file2.fileTextureName" -> ".fileTextureName" on node file2). The words after the
+    // attribute name, with -type and its type word dropped; repeated settings append.
+    std::map<std::string, std::vector<std::string>> attributes;
+    std::map<std::string, std::string> types;  // the -type word of each attribute, when given
+};
+
+struct Connection {
+    std::string from;  // "node.plug" as written (quotes removed)
+    std::string to;
+    bool append = false;
+};
+
+class Scene {
+public:
+    explicit Scene(const std::string& text);
+
+    // Faults met while reading: unparsable statements, unknown parents, ambiguous bare names.
+    const std::vector<std::string>& errors() const { return errors_; }
+
+    const std::vector<Node>& nodes() const { return nodes_; }
+    const std::vector<Connection>& connections() const { return connections_; }
+    // Shading group of each `sets -e -forceElement SG MEMBER`, by the member's node index.
+    std::string shadingGroupOf(const Node& node) const;
+
+    const Node* byPath(const std::string& path) const;
+    // The one node with this bare name, or null when there is none or more than one.
+    const Node* byName(const std::string& name) const;
+    // A path ("|a|b") or a bare name.
+    const Node* find(const std::string& reference) const;
+    std::vector<const Node*> ofType(const std::string& type) const;
+    const Node* parentOf(const Node& node) const;
+    std::vector<const Node*> childrenOf(const Node& node) const;
+    // The source plug connected to `plug` ("node.attr"), empty when none.
+    std::string sourceOf(const std::string& plug) const;
+
+    std::string linearUnit() const { return linearUnit_; }
+    std::string angleUnit() const { return angleUnit_; }
+    std::string timeUnit() const { return timeUnit_; }
+    // Radians per unit of the declared angle unit.
+    double radiansPerAngleUnit() const;
+
+    // Numbers of an attribute (every value word that reads as a number).
+    std::vector<double> numbers(const Node& node, const std::string& attribute) const;
+    bool has(const Node& node, const std::string& attribute) const;
+    // Triples of an attribute (".vt", ".t" ...).
+    std::vector<Vec3> vec3s(const Node& node, const std::string& attribute) const;
+
+    // The transform's own matrix (identity for other node types).
+    Mat4 localMatrix(const Node& node) const;
+    // Parent space to world: the product of the local matrices of every ancestor, root first,
+    // and of the node itself.
+    Mat4 worldMatrix(const Node& node) const;
+
+    // A mesh's faces as vertex loops, walked through its .ed and .fc records.
+    std::vector<std::vector<int>> faces(const Node& mesh) const;
+    std::vector<Vec3> worldVertices(const Node& mesh) const;
+    // Total world-space area of the mesh's faces (each polygon fanned from its first vertex).
+    double worldArea(const Node& mesh) const;
+
+private:
+    void parseStatement(const std::vector<std::pair<std::string, bool>>& words);
+    void addNode(const std::vector<std::pair<std::string, bool>>& words);
+    void setAttribute(const std::vector<std::pair<std::string, bool>>& words);
+
+    std::vector<Node> nodes_;
+    std::vector<Connection> connections_;
+    std::map<std::string, std::vector<std::size_t>> byName_;
+    std::map<std::string, std::size_t> byPath_;
+    std::map<std::string, std::string> memberToGroup_;  // member path -> shading group
+    std::vector<std::string> errors_;
+    std::string linearUnit_ = "centimeter";
+    std::string angleUnit_ = "degree";
+    std::string timeUnit_ = "film";
+    long current_ = -1;
+};
+
+}  // namespace ta

@@ -1,0 +1,120 @@
+// The scene-file reader used by the meaning checks must itself read the package's rules right:
+// rotate orders, pivots, shear, units, the hierarchy by bare names and paths, faces through edges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/TaScene.h"
+
+namespace {
+
+const char* kHeader = "requires tarn \"7.0\";\ncurrentUnit -l centimeter -a degree -t film;\n";
+
+void expectNear(ta::Vec3 actual, ta::Vec3 expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-9);
+    EXPECT_NEAR(actual.y, expected.y, 1e-9);
+    EXPECT_NEAR(actual.z, expected.z, 1e-9);
+}
+
+TEST(TaSceneTest, RotateOrderPivotsAndShearFollowThePackage)
+{
+    struct Case {
+        const char* attributes;
+        ta::Vec3 point;
+        ta::Vec3 expected;
+    };
+    const Case cases[] = {
+        // xyz (default): Rx first, then Ry: Y -> Z -> X.
+        {"setAttr \".r\" -type \"double3\" 90 90 0;", {0, 1, 0}, {1, 0, 0}},
+        // yxz: Ry first (Y stays), then Rx: Y -> Z.
+        {"setAttr \".r\" -type \"double3\" 90 90 0;\nsetAttr \".ro\" 4;", {0, 1, 0}, {0, 0, 1}},
+        // xzy: Rx, then Rz, then Ry.
+        {"setAttr \".r\" -type \"double3\" 0 90 90;\nsetAttr \".ro\" 3;", {1, 0, 0}, {0, 1, 0}},
+        // A rotate pivot keeps its point in place.
+        {"setAttr \".r\" -type \"double3\" 0 0 90;\nsetAttr \".rp\" -type \"double3\" 1 0 0;", {2, 0, 0}, {1, 1, 0}},
+        // A scale pivot likewise.
+        {"setAttr \".s\" -type \"double3\" 2 2 2;\nsetAttr \".sp\" -type \"double3\" 1 0 0;", {2, 0, 0}, {3, 0, 0}},
+        // Shear xy moves x by y.
+        {"setAttr \".sh\" -type \"double3\" 1 0 0;", {0, 1, 0}, {1, 1, 0}},
+        // Translation after everything else.
+        {"setAttr \".t\" -type \"double3\" 1 2 3;\nsetAttr \".s\" -type \"double3\" 2 1 1;", {1, 1, 1}, {3, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const ta::Scene scene(std::string(kHeader) + "createNode transform -n \"root\";\n"
+                              "createNode transform -n \"A\" -p \"|root\";\n" + c.attributes + "\n");
+        ASSERT_TRUE(scene.errors().empty()) << scene.errors().front();
+        expectNear(scene.worldMatrix(*scene.byPath("|root|A")).point(c.point), c.expected);
+    }
+}
+
+TEST(TaSceneTest, RadianUnitAndNestedTransforms)
+{
+    const ta::Scene scene("currentUnit -l centimeter -a radian -t film;\n"
+                          "createNode transform -n \"root\";\n"
+                          "createNode transform -n \"A\" -p \"|root\";\n"
+                          "\tsetAttr \".t\" -type \"double3\" 10 0 0;\n"
+                          "createNode transform -n \"B\" -p \"|root|A\";\n"
+                          "\tsetAttr \".r\" -type \"double3\" 0 0 1.5707963267948966;\t//$$$$\n");
+    ASSERT_TRUE(scene.errors().empty());
+    expectNear(scene.worldMatrix(*scene.byPath("|root|A|B")).point({1, 0, 0}), {10, 1, 0});
+}
+
+TEST(TaSceneTest, MeshFacesWalkTheirEdgesAndJoinTheirShadingGroup)
+{
+    // A unit square in the XZ plane as two triangles sharing the diagonal, under a transform
+    // that doubles X: area 2.
+    const ta::Scene scene(std::string(kHeader) +
+                          "createNode transform -n \"root\";\n"
+                          "createNode transform -n \"SXX1\" -p \"|root\";\n"
+                          "\tsetAttr \".s\" -type \"double3\" 2 1 1;\n"
+                          "createNode mesh -n \"S\" -p \"SXX1\";\n"
+                          "\tsetAttr -s 4 \".vt[0:3]\"\n\t\t0 0 0\n\t\t1 0 0\n\t\t1 0 1\n\t\t0 0 1;\n"
+                          "\tsetAttr -s 5 \".ed[0:4]\" -type \"long3\"\n\t\t0 1 1\n\t\t1 2 1\n\t\t2 0 1\n\t\t2 3 1\n\t\t3 0 1;\n"
+                          "\tsetAttr -s 2 \".fc[0:1]\" -type \"polyFaces\"\n\t\tf\t3 0 1 2\n\t\tf\t3 -3 3 4\tfc\t3 0 0 0\n\t\t;\n"
+                          "sets -e -forceElement Mat1SG |root|SXX1|S;\n");
+    ASSERT_TRUE(scene.errors().empty()) << scene.errors().front();
+    const ta::Node* mesh = scene.byName("S");
+    ASSERT_NE(mesh, nullptr);
+    const auto faces = scene.faces(*mesh);
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[1], (std::vector<int>{0, 2, 3}));
+    EXPECT_NEAR(scene.worldArea(*mesh), 2.0, 1e-12);
+    EXPECT_EQ(scene.shadingGroupOf(*mesh), "Mat1SG");
+}
+
+TEST(TaSceneTest, NamesCreatedTwiceAndAmbiguousReferencesAreFaults)
+{
+    const ta::Scene scene(std::string(kHeader) +
+                          "createNode transform -n \"root\";\n"
+                          "createNode transform -n \"A\" -p \"|root\";\n"
+                          "createNode transform -n \"A\" -p \"|root\";\n"
+                          "createNode mesh -n \"M\" -p \"A\";\n");
+    EXPECT_EQ(scene.errors().size(), 2u);  // created twice; parent ambiguous
+}
+
+}  // namespace
+
+#include "support/ConverterProcess.h"
+
+namespace {
+
+TEST(TaSceneTest, ReadsTheConvertersOwnOutput)
+{
+    const ta::ConverterResult run = ta::runConverter(
+        "#VRML V2.0 utf8\n"
+        "Transform { translation 1 2 3 children Shape { geometry IndexedFaceSet {\n"
+        "  coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } coordIndex [ 0 1 2 -1 ] } } }\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const ta::Scene scene(run.scene);
+    ASSERT_TRUE(scene.errors().empty()) << scene.errors().front();
+    const auto meshes = scene.ofType("mesh");
+    ASSERT_EQ(meshes.size(), 1u);
+    const auto vertices = scene.worldVertices(*meshes[0]);
+    ASSERT_EQ(vertices.size(), 3u);
+    expectNear(vertices[2], {1, 3, 3});
+    EXPECT_NEAR(scene.worldArea(*meshes[0]), 0.5, 1e-9);
+}
+
+}  // namespace

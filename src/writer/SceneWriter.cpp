@@ -142,10 +142,11 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         VrmlNodeLOD* lod = group == nullptr ? node->asLOD() : nullptr;
         if (group != nullptr) {
             frame.count = static_cast<int>(group->childCount());
+        } else if (lod != nullptr) {
+            // Only the first level, the most detailed, is converted.
+            frame.count = lod->getLevel().size() > 0 ? 1 : 0;
         } else if (VrmlNodeProto* proto = node->asProto()) {
             frame.count = static_cast<int>(proto->nodeCount());
-        } else if (lod != nullptr) {
-            frame.count = static_cast<int>(lod->getLevel().size());
         } else {
             return false;
         }
@@ -192,6 +193,51 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         }
     };
 
+    // Converts one child of the node named `nodeName` at `nodePath`. A Switch stands for its
+    // chosen node, which is converted exactly as if it stood in the Switch's place.
+    auto convertChild = [&](VrmlNode* child, const std::string& nodeName, const std::string& nodePath) {
+        std::unordered_set<const VrmlNode*> switchesSeen;
+        while (VrmlNodeSwitch* choiceSwitch = child->asSwitch()) {
+            if (verbose()) diagLine("found Switch Node clevel = " + std::to_string(clevel_));
+            const int choice = choiceSwitch->getWhichChoice();
+            if (verbose()) diagLine("Choice is = " + std::to_string(choice));
+            const VrmlMFNode& choices = choiceSwitch->getChoice();
+            if (choice < 0 || static_cast<std::size_t>(choice) >= choices.size()) return;
+            if (!switchesSeen.insert(child).second) return;  // a Switch that chooses itself
+            child = choices[static_cast<std::size_t>(choice)];
+            if (child == nullptr) return;
+            if (verbose()) diagLine(std::string("using Node ") + child->typeName());
+        }
+
+        if (child->asShape() != nullptr) convertShape(child, nodeName, nodePath);
+
+        if (child->asTransform() != nullptr) {
+            if (isOwnAncestor(child)) return;
+            convertTransform(child, chooseWrittenName(child), nodePath);
+            descend(child);
+        } else if (child->asGroup() != nullptr) {
+            if (verbose()) diagLine("found Group Node clevel = " + std::to_string(clevel_));
+            if (isOwnAncestor(child)) return;
+            writeGroupTransform(child, chooseWrittenName(child), nodePath);
+            descend(child);
+        } else if (VrmlNodeLOD* lod = child->asLOD()) {
+            // An LOD gets a transform of its own holding its first level, the most detailed.
+            if (verbose()) {
+                diagLine("found LOD Node clevel = " + std::to_string(clevel_));
+                const std::size_t levels = lod->getLevel().size();
+                diagLine(levels > 0 ? "keeping level 0 of " + std::to_string(levels) : std::string("no levels"));
+            }
+            if (isOwnAncestor(child)) return;
+            writeGroupTransform(child, chooseWrittenName(child), nodePath);
+            descend(child);
+        } else if (child->asProto() != nullptr) {
+            if (verbose()) diagLine("found proto Node clevel = " + std::to_string(clevel_));
+            if (isOwnAncestor(child)) return;
+            writeGroupTransform(child, chooseWrittenName(child), nodePath);
+            descend(child);
+        }
+    };
+
     enter(root, false);
     struct FlushAtEnd {
         SceneWriter& writer;
@@ -234,38 +280,6 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             if (child->asViewpoint() != nullptr) diagLine("Found Viewpoint - no action taken");
         }
 
-        if (child->asShape() != nullptr) convertShape(child, nodeName, nodePath);
-
-        if (child->asTransform() != nullptr) {
-            if (isOwnAncestor(child)) continue;
-            convertTransform(child, chooseWrittenName(child), nodePath);
-            descend(child);
-        } else if (child->asGroup() != nullptr) {
-            if (verbose()) diagLine("found Group Node clevel = " + std::to_string(clevel_));
-            if (isOwnAncestor(child)) continue;
-            writeGroupTransform(child, chooseWrittenName(child), nodePath);
-            descend(child);
-        } else if (VrmlNodeSwitch* choiceSwitch = child->asSwitch()) {
-            if (verbose()) diagLine("found Switch Node clevel = " + std::to_string(clevel_));
-            const int choice = choiceSwitch->getWhichChoice();
-            if (verbose()) diagLine("Choice is = " + std::to_string(choice));
-            const VrmlMFNode& choices = choiceSwitch->getChoice();
-            if (choice < 0 || static_cast<std::size_t>(choice) >= choices.size()) continue;
-            VrmlNode* chosen = choices[static_cast<std::size_t>(choice)];
-            if (chosen == nullptr) continue;
-            if (verbose()) diagLine(std::string("using Node ") + chosen->typeName());
-            if (isOwnAncestor(chosen)) continue;
-            writeGroupTransform(chosen, chooseWrittenName(chosen), nodePath);
-            if (chosen->asShape() != nullptr) {
-                convertShape(chosen, nodeName, nodePath);
-            } else {
-                descend(chosen);
-            }
-        } else if (child->asProto() != nullptr) {
-            if (verbose()) diagLine("found proto Node clevel = " + std::to_string(clevel_));
-            if (isOwnAncestor(child)) continue;
-            writeGroupTransform(child, chooseWrittenName(child), nodePath);
-            descend(child);
-        }
+        convertChild(child, nodeName, nodePath);
     }
 }

@@ -54,8 +54,8 @@ std::string SceneWriter::convertTextureTransform(VrmlNode* node)
         translation[0] = transform->getTranslation().x();
         translation[1] = transform->getTranslation().y();
     }
-    // The rotation stays in radians whatever the angular unit.
-    out_.put("setAttr ", placement, ".rotateUV ", rotation, ";\n");
+    // rotateUV is an angle like any other: in the unit of the scene file's angles.
+    out_.put("setAttr ", placement, ".rotateUV ", static_cast<double>(rotation) * options_.angleFactor, ";\n");
     out_.put("setAttr ", placement, ".offset ", translation[0], ' ', translation[1], ";\n");
     out_.put("setAttr ", placement, ".repeatUV ", scale[0], ' ', scale[1], ";\n");
 

@@ -225,7 +225,9 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             if (verbose()) {
                 diagLine("found LOD Node clevel = " + std::to_string(clevel_));
                 const std::size_t levels = lod->getLevel().size();
-                diagLine(levels > 0 ? "keeping level 0 of " + std::to_string(levels) : std::string("no levels"));
+                std::string kept = "no levels";
+                if (levels > 0) kept = "keeping level 0 of " + std::to_string(levels);
+                diagLine(kept);
             }
             if (isOwnAncestor(child)) return;
             writeGroupTransform(child, chooseWrittenName(child), nodePath);

@@ -98,6 +98,8 @@ private:
     // The written name of a node: its sanitised DEF name, or a generated "t<n>" that is also
     // given to the node so that it keeps that name wherever it appears again.
     std::string chooseWrittenName(VrmlNode* node);
+    // One line on the diagnostics stream for a face set whose faces named missing vertices.
+    void reportDroppedFaces(const VrmlNode& faceSet, std::size_t dropped, std::size_t kept, std::size_t pointCount);
     // The shading group that belongs to a shader name.
     static std::string shadingGroupFor(const std::string& shaderName);
 

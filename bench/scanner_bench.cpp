@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "vrml/field/Fields.h"
-#include "vrml/reader/Doc.h"
-#include "vrml/reader/Scanner.h"
+#include "orrery/field/Fields.h"
+#include "orrery/reader/Doc.h"
+#include "orrery/reader/Scanner.h"
 
 namespace {
 

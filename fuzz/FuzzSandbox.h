@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "vrml/node/System.h"
+#include "orrery/node/System.h"
 
 class FuzzSandbox : public System {
 public:

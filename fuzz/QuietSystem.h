@@ -2,7 +2,7 @@
 // written, so that a run is not slowed down by its own diagnostics.
 #pragma once
 
-#include "vrml/node/System.h"
+#include "orrery/node/System.h"
 
 class QuietSystem : public System {
 public:

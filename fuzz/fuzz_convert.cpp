@@ -8,7 +8,7 @@
 
 #include "FuzzSandbox.h"
 #include "driver/ConversionRun.h"
-#include "vrml/reader/VrmlScene.h"
+#include "orrery/reader/VrmlScene.h"
 #include "writer/ConvertOptions.h"
 #include "writer/OutputBuffer.h"
 

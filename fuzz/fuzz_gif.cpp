@@ -1,7 +1,7 @@
 // Fuzzes the GIF decoder on a file image in memory. Besides the sanitizers, the
 // result's shape is checked: every frame is exactly screen-sized.
 #include "QuietSystem.h"
-#include "vrml/media/GifDecoder.h"
+#include "orrery/media/GifDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "FuzzSandbox.h"
-#include "vrml/field/VrmlMFNode.h"
-#include "vrml/node/VrmlScope.h"
-#include "vrml/reader/ByteInputSource.h"
-#include "vrml/reader/GzipInputSource.h"
-#include "vrml/reader/Parser.h"
-#include "vrml/reader/Scanner.h"
-#include "vrml/reader/VrmlScene.h"
+#include "orrery/field/VrmlMFNode.h"
+#include "orrery/node/VrmlScope.h"
+#include "orrery/reader/ByteInputSource.h"
+#include "orrery/reader/GzipInputSource.h"
+#include "orrery/reader/Parser.h"
+#include "orrery/reader/Scanner.h"
+#include "orrery/reader/VrmlScene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 // Fuzzes the WAV reader on a file image in memory: the samples kept never exceed
 // what the file holds, and the frame count matches them.
 #include "QuietSystem.h"
-#include "vrml/media/WavReader.h"
+#include "orrery/media/WavReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,8 +7,8 @@
 
 #include "driver/CommandLine.h"
 #include "driver/Preamble.h"
-#include "vrml/node/VrmlNodeGroup.h"
-#include "vrml/reader/VrmlScene.h"
+#include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/reader/VrmlScene.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 

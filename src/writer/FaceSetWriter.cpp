@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "vrml/field/Fields.h"
-#include "vrml/node/VrmlNode.h"
-#include "vrml/nodes/VrmlNodeColor.h"
-#include "vrml/nodes/VrmlNodeCoordinate.h"
-#include "vrml/nodes/VrmlNodeIFaceSet.h"
-#include "vrml/nodes/VrmlNodeNormal.h"
-#include "vrml/nodes/VrmlNodeTextureCoordinate.h"
+#include "orrery/field/Fields.h"
+#include "orrery/node/VrmlNode.h"
+#include "orrery/nodes/VrmlNodeColor.h"
+#include "orrery/nodes/VrmlNodeCoordinate.h"
+#include "orrery/nodes/VrmlNodeIFaceSet.h"
+#include "orrery/nodes/VrmlNodeNormal.h"
+#include "orrery/nodes/VrmlNodeTextureCoordinate.h"
 #include "writer/EdgeTable.h"
 #include "writer/IntegerText.h"
 #include "writer/OutputBuffer.h"

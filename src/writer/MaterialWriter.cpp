@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "vrml/field/Fields.h"
-#include "vrml/node/VrmlNode.h"
-#include "vrml/nodes/VrmlNodeMaterial.h"
+#include "orrery/field/Fields.h"
+#include "orrery/node/VrmlNode.h"
+#include "orrery/nodes/VrmlNodeMaterial.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"

@@ -3,11 +3,11 @@
 // generator and mesh; with every part off the mesh is hidden instead.
 #include <string>
 
-#include "vrml/field/Fields.h"
-#include "vrml/nodes/VrmlNodeBox.h"
-#include "vrml/nodes/VrmlNodeCone.h"
-#include "vrml/nodes/VrmlNodeCylinder.h"
-#include "vrml/nodes/VrmlNodeSphere.h"
+#include "orrery/field/Fields.h"
+#include "orrery/nodes/VrmlNodeBox.h"
+#include "orrery/nodes/VrmlNodeCone.h"
+#include "orrery/nodes/VrmlNodeCylinder.h"
+#include "orrery/nodes/VrmlNodeSphere.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "vrml/field/Fields.h"
-#include "vrml/node/VrmlNode.h"
-#include "vrml/node/VrmlNodeGroup.h"
-#include "vrml/node/VrmlNodeProto.h"
-#include "vrml/nodes/VrmlNodeLOD.h"
-#include "vrml/nodes/VrmlNodeSwitch.h"
+#include "orrery/field/Fields.h"
+#include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/node/VrmlNodeProto.h"
+#include "orrery/nodes/VrmlNodeLOD.h"
+#include "orrery/nodes/VrmlNodeSwitch.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
 

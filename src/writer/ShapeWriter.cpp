@@ -2,11 +2,11 @@
 // mesh's transform and mesh node, then the geometry that feeds the mesh.
 #include <string>
 
-#include "vrml/field/Fields.h"
-#include "vrml/node/VrmlNode.h"
-#include "vrml/nodes/VrmlNodeAppearance.h"
-#include "vrml/nodes/VrmlNodeGeometry.h"
-#include "vrml/nodes/VrmlNodeShape.h"
+#include "orrery/field/Fields.h"
+#include "orrery/node/VrmlNode.h"
+#include "orrery/nodes/VrmlNodeAppearance.h"
+#include "orrery/nodes/VrmlNodeGeometry.h"
+#include "orrery/nodes/VrmlNodeShape.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"

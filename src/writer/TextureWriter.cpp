@@ -3,10 +3,10 @@
 #include <sstream>
 #include <string>
 
-#include "vrml/field/Fields.h"
-#include "vrml/node/VrmlNode.h"
-#include "vrml/nodes/VrmlNodeImageTexture.h"
-#include "vrml/nodes/VrmlNodeTextureTransform.h"
+#include "orrery/field/Fields.h"
+#include "orrery/node/VrmlNode.h"
+#include "orrery/nodes/VrmlNodeImageTexture.h"
+#include "orrery/nodes/VrmlNodeTextureTransform.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"

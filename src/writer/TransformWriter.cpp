@@ -3,9 +3,9 @@
 // changes anything is folded into the rotation, the scale and a shear.
 #include <cmath>
 
-#include "vrml/field/Fields.h"
-#include "vrml/node/VrmlNode.h"
-#include "vrml/nodes/VrmlNodeTransform.h"
+#include "orrery/field/Fields.h"
+#include "orrery/node/VrmlNode.h"
+#include "orrery/nodes/VrmlNodeTransform.h"
 #include "writer/OutputBuffer.h"
 #include "writer/RotationLine.h"
 #include "writer/SceneWriter.h"

@@ -17,17 +17,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "orrery/field/Fields.h"
+#include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/nodes/VrmlNodeCoordinate.h"
+#include "orrery/nodes/VrmlNodeIFaceSet.h"
+#include "orrery/nodes/VrmlNodeLOD.h"
+#include "orrery/nodes/VrmlNodeShape.h"
+#include "orrery/nodes/VrmlNodeSwitch.h"
+#include "orrery/nodes/VrmlNodeTransform.h"
+#include "orrery/reader/VrmlScene.h"
 #include "support/TaScene.h"
-#include "vrml/field/Fields.h"
-#include "vrml/node/VrmlNode.h"
-#include "vrml/node/VrmlNodeGroup.h"
-#include "vrml/nodes/VrmlNodeCoordinate.h"
-#include "vrml/nodes/VrmlNodeIFaceSet.h"
-#include "vrml/nodes/VrmlNodeLOD.h"
-#include "vrml/nodes/VrmlNodeShape.h"
-#include "vrml/nodes/VrmlNodeSwitch.h"
-#include "vrml/nodes/VrmlNodeTransform.h"
-#include "vrml/reader/VrmlScene.h"
 
 namespace fs = std::filesystem;
 

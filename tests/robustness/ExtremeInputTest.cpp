@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "SceneFileChecker.h"
-#include "vrml/reader/Parser.h"
+#include "orrery/reader/Parser.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;

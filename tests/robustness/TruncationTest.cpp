@@ -16,8 +16,8 @@
 
 #include "SceneFileChecker.h"
 #include "driver/ConversionRun.h"
-#include "vrml/node/SystemCapture.h"
-#include "vrml/reader/VrmlScene.h"
+#include "orrery/node/SystemCapture.h"
+#include "orrery/reader/VrmlScene.h"
 #include "writer/ConvertOptions.h"
 #include "writer/OutputBuffer.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vrml/nodes/VrmlNodeMaterial.h"
+#include "orrery/nodes/VrmlNodeMaterial.h"
 #include "writer/WriterTestSupport.h"
 
 namespace {

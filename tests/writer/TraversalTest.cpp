@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
-#include "vrml/node/VrmlNodeGroup.h"
-#include "vrml/nodes/Bindables.h"
-#include "vrml/nodes/VrmlNodeLOD.h"
-#include "vrml/nodes/VrmlNodeSwitch.h"
-#include "vrml/nodes/VrmlNodeTransform.h"
+#include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/nodes/Bindables.h"
+#include "orrery/nodes/VrmlNodeLOD.h"
+#include "orrery/nodes/VrmlNodeSwitch.h"
+#include "orrery/nodes/VrmlNodeTransform.h"
 #include "writer/SceneWriter.h"
 #include "writer/WriterTestSupport.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "vrml/field/Fields.h"
-#include "vrml/node/VrmlNode.h"
+#include "orrery/field/Fields.h"
+#include "orrery/node/VrmlNode.h"
 #include "writer/ConvertOptions.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"

@@ -1,0 +1,4 @@
+#include "orrery/field/VrmlMFFloat.h"
+
+VrmlMFFloat* VrmlMFFloat::clone() const { return new VrmlMFFloat(*this); }
+VrmlFieldType VrmlMFFloat::type() const { return MFFLOAT; }

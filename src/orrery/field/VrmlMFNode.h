@@ -1,0 +1,51 @@
+// A list of node references. Every non-null entry holds one counted reference to its node;
+// null entries are allowed. The array grows ten entries at a time and never shrinks.
+#pragma once
+#include <cstddef>
+#include <memory>
+
+#include "orrery/field/VrmlField.h"
+
+class VrmlNode;
+
+class VrmlMFNode : public VrmlField {
+public:
+    VrmlMFNode() = default;
+    // n entries taken from nodes (each retained), or n null entries when nodes is null.
+    VrmlMFNode(size_t n, VrmlNode* const* nodes);
+    // Exactly one entry.
+    explicit VrmlMFNode(VrmlNode* node);
+    VrmlMFNode(const VrmlMFNode& other);
+    VrmlMFNode& operator=(const VrmlMFNode& other);
+    ~VrmlMFNode() override;
+
+    size_t size() const { return count_; }
+    size_t capacity() const { return capacity_; }
+    VrmlNode* get(size_t i) const { return nodes_[i]; }
+    VrmlNode* operator[](size_t i) const { return nodes_[i]; }
+
+    // Whether an entry is this very node (pointer equality; null matches a null entry).
+    bool contains(const VrmlNode* node) const;
+    // Appends the node unless it is already in the list.
+    void add(VrmlNode* node);
+    // Takes out the first entry equal to the node, keeping the others in order.
+    void remove(const VrmlNode* node);
+    // Takes out every entry, the last first, releasing each as it goes.
+    void removeAllFromBack();
+
+    VrmlMFNode* clone() const override;
+    // One entry: the node as the VRML text writer prints it at indent 0, then a line break.
+    // Otherwise "[", each node so, "]". A null entry prints "NULL".
+    std::ostream& print(std::ostream& out) const override;
+    VrmlFieldType type() const override;
+
+    const VrmlMFNode* asMFNode() const override { return this; }
+    VrmlMFNode* asMFNode() override { return this; }
+
+private:
+    void releaseAll();
+
+    std::unique_ptr<VrmlNode*[]> nodes_;
+    size_t capacity_ = 0;
+    size_t count_ = 0;
+};

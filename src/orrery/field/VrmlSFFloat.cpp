@@ -1,0 +1,7 @@
+#include "orrery/field/VrmlSFFloat.h"
+
+#include "orrery/field/FieldText.h"
+
+VrmlSFFloat* VrmlSFFloat::clone() const { return new VrmlSFFloat(*this); }
+VrmlFieldType VrmlSFFloat::type() const { return SFFLOAT; }
+std::ostream& VrmlSFFloat::print(std::ostream& out) const { return writeNumber(out, value_); }

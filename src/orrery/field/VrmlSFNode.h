@@ -1,0 +1,29 @@
+// A single node reference (or none). Holds one counted reference to its node.
+#pragma once
+#include "orrery/field/VrmlField.h"
+
+class VrmlNode;
+
+class VrmlSFNode : public VrmlField {
+public:
+    explicit VrmlSFNode(VrmlNode* node = nullptr);
+    VrmlSFNode(const VrmlSFNode& other);
+    VrmlSFNode& operator=(const VrmlSFNode& other);
+    ~VrmlSFNode() override;
+
+    VrmlNode* get() const { return node_; }
+    // Releases the old node and retains the new one (either may be null).
+    void set(VrmlNode* node);
+
+    VrmlSFNode* clone() const override;
+    // The node as the VRML text writer prints it at indent 0, then a line break;
+    // "NULL" and a line break when there is no node.
+    std::ostream& print(std::ostream& out) const override;
+    VrmlFieldType type() const override;
+
+    const VrmlSFNode* asSFNode() const override { return this; }
+    VrmlSFNode* asSFNode() override { return this; }
+
+private:
+    VrmlNode* node_ = nullptr;
+};

@@ -1,0 +1,7 @@
+#include "orrery/field/VrmlSFString.h"
+
+#include "orrery/field/FieldText.h"
+
+VrmlSFString* VrmlSFString::clone() const { return new VrmlSFString(*this); }
+VrmlFieldType VrmlSFString::type() const { return SFSTRING; }
+std::ostream& VrmlSFString::print(std::ostream& out) const { return writeQuoted(out, text_); }

@@ -1,0 +1,7 @@
+#include "orrery/field/VrmlSFTime.h"
+
+#include "orrery/field/FieldText.h"
+
+VrmlSFTime* VrmlSFTime::clone() const { return new VrmlSFTime(*this); }
+VrmlFieldType VrmlSFTime::type() const { return SFTIME; }
+std::ostream& VrmlSFTime::print(std::ostream& out) const { return writeNumber(out, value_); }

@@ -1,0 +1,134 @@
+#include "orrery/node/System.h"
+
+#include <cctype>
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string formatText(const char* format, va_list args)
+{
+    if (!format) return {};
+    va_list measure;
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0) return {};
+    std::string text(static_cast<size_t>(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+System defaultSystem;
+
+} // namespace
+
+System* systemServices = &defaultSystem;
+
+System::~System() = default;
+
+double System::now()
+{
+    using namespace std::chrono;
+    auto sinceEpoch = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    long long seconds = sinceEpoch / 1000;
+    long long millis = sinceEpoch % 1000;
+    return static_cast<double>(seconds) + static_cast<double>(millis) * 0.001;
+}
+
+void System::error(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    verror(format, args);
+    va_end(args);
+}
+
+void System::warning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vwarning(format, args);
+    va_end(args);
+}
+
+void System::status(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vstatus(format, args);
+    va_end(args);
+}
+
+void System::debug(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vdebug(format, args);
+    va_end(args);
+}
+
+void System::verror(const char* format, va_list args)
+{
+    writeText(Channel::Error, formatText(format, args));
+}
+
+void System::vwarning(const char* format, va_list args)
+{
+    writeText(Channel::Warning, "Warning: " + formatText(format, args));
+}
+
+void System::vstatus(const char* format, va_list args)
+{
+    std::string text = formatText(format, args);
+    if (text == lastStatus_) return;
+    lastStatus_ = text;
+    writeText(Channel::Status, text + "\n");
+}
+
+void System::vdebug(const char* format, va_list args)
+{
+    if (!debugEnabled()) return;
+    writeText(Channel::Debug, formatText(format, args));
+}
+
+bool System::openInBrowser(const char*, int, char**) { return false; }
+
+int System::openSocket(const char*, int) { return -1; }
+
+const char* System::hostFromUrl(const char* url, int* port)
+{
+    static std::string host;
+    host.clear();
+    if (!url) return host.c_str();
+    const char* start = std::strstr(url, "//");
+    if (!start) return host.c_str();
+    start += 2;
+    const char* end = start;
+    while (*end && *end != '/' && *end != ':') ++end;
+    host.assign(start, end);
+    if (*end == ':' && std::isdigit(static_cast<unsigned char>(end[1])) && port)
+    {
+        // Read like atoi, but a number too large for an int is clamped rather than
+        // overflowing.
+        long long value = std::strtoll(end + 1, nullptr, 10);
+        *port = static_cast<int>(std::min<long long>(value, std::numeric_limits<int>::max()));
+    }
+    return host.c_str();
+}
+
+std::optional<std::string> System::fetchRemote(const char*, const char*) { return std::nullopt; }
+
+int System::deleteFile(const char* path) { return std::remove(path); }
+
+std::FILE* System::openFile(const char* path, const char* mode) { return std::fopen(path, mode); }
+
+void System::writeText(Channel, std::string_view text)
+{
+    if (text.empty()) return;
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}

@@ -1,0 +1,493 @@
+#include "orrery/node/VrmlNode.h"
+
+#include "orrery/field/VrmlField.h"
+#include "orrery/node/System.h"
+#include "orrery/node/VrmlNodeDecl.h"
+#include "orrery/node/VrmlScope.h"
+#include "orrery/reader/VrmlScene.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <ostream>
+#include <sstream>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+// Marks a node as being on the path of one kind of visit for as long as the
+// visit of that node lasts.
+class VisitScope {
+public:
+    VisitScope(const VrmlNode& node, std::uint8_t bit) : node_(node), bit_(bit)
+    {
+        entered_ = (node.visiting_ & bit) == 0;
+        if (entered_) node.visiting_ |= bit;
+    }
+    ~VisitScope()
+    {
+        if (entered_) node_.visiting_ &= static_cast<std::uint8_t>(~bit_);
+    }
+    VisitScope(const VisitScope&) = delete;
+    VisitScope& operator=(const VisitScope&) = delete;
+    explicit operator bool() const { return entered_; }
+
+private:
+    const VrmlNode& node_;
+    std::uint8_t bit_;
+    bool entered_;
+};
+
+// Runs one kind of visit over a graph without recursing on the C++ stack. While a
+// node's own operation runs, the visits it passes on to the nodes it holds are
+// only collected; they run afterwards, in order, each one's own collected visits
+// before the next sibling (the order a recursive visit has). The frames of the
+// walk are the path from the first node to the current one: a node met again on
+// that path is not entered a second time.
+// How a visit's argument is kept until the visit runs: texts are copied, since
+// the node passing them on may change its own text (a base url) before then.
+template <class T> struct KeptArgument {
+    using Type = T;
+    static Type keep(T value) { return value; }
+    static T use(const Type& kept) { return kept; }
+};
+template <> struct KeptArgument<const char*> {
+    using Type = std::optional<std::string>;
+    static Type keep(const char* text) { return text ? Type(text) : std::nullopt; }
+    static const char* use(const Type& kept) { return kept ? kept->c_str() : nullptr; }
+};
+
+template <class... Args> class DeferredWalk {
+public:
+    using Apply = void (*)(VrmlNode* node, Args... args);
+
+    DeferredWalk(std::uint8_t bit, Apply apply) : bit_(bit), apply_(apply) {}
+
+    void visit(VrmlNode* node, Args... args)
+    {
+        if (!node || (node->visiting_ & bit_)) return;
+        if (collecting_) {
+            collecting_->push_back({node, Kept(KeptArgument<Args>::keep(args)...)});
+            return;
+        }
+        std::vector<Frame> frames;
+        enter(frames, node, Kept(KeptArgument<Args>::keep(args)...));
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            if (frame.next < frame.items.size()) {
+                Item item = std::move(frame.items[frame.next++]);
+                if (!(item.node->visiting_ & bit_)) enter(frames, item.node, item.args);
+                continue;
+            }
+            frame.owner->visiting_ &= static_cast<std::uint8_t>(~bit_);
+            frames.pop_back();
+        }
+    }
+
+private:
+    using Kept = std::tuple<typename KeptArgument<Args>::Type...>;
+    struct Item {
+        VrmlNode* node;
+        Kept args;
+    };
+    struct Frame {
+        VrmlNode* owner;
+        std::vector<Item> items;
+        std::size_t next = 0;
+    };
+
+    void enter(std::vector<Frame>& frames, VrmlNode* node, const Kept& args)
+    {
+        node->visiting_ |= bit_;
+        Frame frame{node, {}, 0};
+        collecting_ = &frame.items;
+        std::apply([&](const auto&... kept) { apply_(node, KeptArgument<Args>::use(kept)...); }, args);
+        collecting_ = nullptr;
+        frames.push_back(std::move(frame));
+    }
+
+    std::uint8_t bit_;
+    Apply apply_;
+    std::vector<Item>* collecting_ = nullptr;
+};
+
+namespace {
+
+DeferredWalk<VrmlScene*, const char*> addToSceneWalk(
+    VrmlNode::kAddToScene, [](VrmlNode* node, VrmlScene* scene, const char* url) { node->addToScene(scene, url); });
+DeferredWalk<VrmlNode*> accumTransWalk(
+    VrmlNode::kAccumTrans, [](VrmlNode* node, VrmlNode* transform) { node->accumTrans(transform); });
+DeferredWalk<> clearMarksWalk(VrmlNode::kClearMarks, [](VrmlNode* node) { node->clearCloneMarks(); });
+DeferredWalk<VrmlScope*> cloneRoutesWalk(
+    VrmlNode::kCloneRoutes, [](VrmlNode* node, VrmlScope* scope) { node->cloneRoutes(scope); });
+DeferredWalk<VrmlScope*> cloneChildrenWalk(
+    VrmlNode::kCloneChildren, [](VrmlNode* node, VrmlScope* scope) { node->cloneChildren(scope); });
+
+} // namespace
+
+VrmlNode::VrmlNode(VrmlScene* scene) : scene_(scene) {}
+
+VrmlNode::VrmlNode(const VrmlNode&) : scene_(nullptr), changed_(true) {}
+
+VrmlNode::~VrmlNode()
+{
+    if (!name_.empty() && scene_) {
+        if (VrmlScope* scope = scene_->scope()) scope->removeNodeName(this);
+    }
+    VrmlRoute* route = routes_;
+    while (route) {
+        VrmlRoute* next = route->next;
+        delete route;
+        route = next;
+    }
+}
+
+void VrmlNode::release()
+{
+    if (--refCount_ != 0) return;
+    // Destroying a node releases the nodes it holds, which may be destroyed in
+    // turn. Doing that through nested destructor calls would use stack in
+    // proportion to the depth of the graph, so nested releases only queue their
+    // node and the outermost release destroys the queue in a loop.
+    static std::vector<VrmlNode*> pending;
+    static bool draining = false;
+    pending.push_back(this);
+    if (draining) return;
+    draining = true;
+    while (!pending.empty()) {
+        VrmlNode* node = pending.back();
+        pending.pop_back();
+        delete node;
+    }
+    draining = false;
+}
+
+VrmlNodeDecl* VrmlNode::nodeDecl() const { return nullptr; }
+
+const char* VrmlNode::typeName() const
+{
+    VrmlNodeDecl* decl = nodeDecl();
+    return decl ? decl->name() : "<unnamed type>";
+}
+
+void VrmlNode::setName(const char* name, VrmlScope* scope)
+{
+    if (enteredInScope_ && (!name || name_ != name)) VrmlScope::noteScopedRename();
+    name_.clear();
+    if (!name || !*name) return;
+    name_ = name;
+    if (scope) scope->addNodeName(this);
+}
+
+void VrmlNode::cloneChildren(VrmlScope*) {}
+
+void VrmlNode::cloneRoutes(VrmlScope* scope)
+{
+    if (name_.empty() || !scope) return;
+    VrmlNode* copy = scope->findNode(name_.c_str());
+    if (!copy) return;
+    for (VrmlRoute* route = routes_; route; route = route->next) {
+        VrmlNode* target = route->toNode;
+        if (!target || !target->hasName()) continue;
+        if (VrmlNode* targetCopy = scope->findNode(target->name()))
+            copy->addRoute(route->fromEventOut.c_str(), targetCopy, route->toEventIn.c_str());
+    }
+}
+
+VrmlNodeAnchor* VrmlNode::asAnchor() { return nullptr; }
+VrmlNodeAppearance* VrmlNode::asAppearance() { return nullptr; }
+VrmlNodeAudioClip* VrmlNode::asAudioClip() { return nullptr; }
+VrmlNodeBackground* VrmlNode::asBackground() { return nullptr; }
+VrmlNodeBox* VrmlNode::asBox() { return nullptr; }
+VrmlNodeChild* VrmlNode::asChild() { return nullptr; }
+VrmlNodeColor* VrmlNode::asColor() { return nullptr; }
+VrmlNodeCone* VrmlNode::asCone() { return nullptr; }
+VrmlNodeCoordinate* VrmlNode::asCoordinate() { return nullptr; }
+VrmlNodeCylinder* VrmlNode::asCylinder() { return nullptr; }
+VrmlNodeDirLight* VrmlNode::asDirLight() { return nullptr; }
+VrmlNodeElevationGrid* VrmlNode::asElevationGrid() { return nullptr; }
+VrmlNodeExtrusion* VrmlNode::asExtrusion() { return nullptr; }
+VrmlNodeFog* VrmlNode::asFog() { return nullptr; }
+VrmlNodeFontStyle* VrmlNode::asFontStyle() { return nullptr; }
+VrmlNodeGeometry* VrmlNode::asGeometry() { return nullptr; }
+VrmlNodeGroup* VrmlNode::asGroup() { return nullptr; }
+VrmlNodeIFaceSet* VrmlNode::asIFaceSet() { return nullptr; }
+VrmlNodeImageTexture* VrmlNode::asImageTexture() { return nullptr; }
+VrmlNodePixelTexture* VrmlNode::asPixelTexture() { return nullptr; }
+VrmlNodeInline* VrmlNode::asInline() { return nullptr; }
+VrmlNodeLight* VrmlNode::asLight() { return nullptr; }
+VrmlNodeMaterial* VrmlNode::asMaterial() { return nullptr; }
+VrmlNodeMovieTexture* VrmlNode::asMovieTexture() { return nullptr; }
+VrmlNodeNavigationInfo* VrmlNode::asNavigationInfo() { return nullptr; }
+VrmlNodeNormal* VrmlNode::asNormal() { return nullptr; }
+VrmlNodePlaneSensor* VrmlNode::asPlaneSensor() { return nullptr; }
+VrmlNodePointLight* VrmlNode::asPointLight() { return nullptr; }
+VrmlNodeScript* VrmlNode::asScript() { return nullptr; }
+VrmlNodeShape* VrmlNode::asShape() { return nullptr; }
+VrmlNodeSphere* VrmlNode::asSphere() { return nullptr; }
+VrmlNodeSound* VrmlNode::asSound() { return nullptr; }
+VrmlNodeSpotLight* VrmlNode::asSpotLight() { return nullptr; }
+VrmlNodeSwitch* VrmlNode::asSwitch() { return nullptr; }
+VrmlNodeTexture* VrmlNode::asTexture() { return nullptr; }
+VrmlNodeTextureCoordinate* VrmlNode::asTextureCoordinate() { return nullptr; }
+VrmlNodeTextureTransform* VrmlNode::asTextureTransform() { return nullptr; }
+VrmlNodeTimeSensor* VrmlNode::asTimeSensor() { return nullptr; }
+VrmlNodeTouchSensor* VrmlNode::asTouchSensor() { return nullptr; }
+VrmlNodeTransform* VrmlNode::asTransform() { return nullptr; }
+VrmlNodeViewpoint* VrmlNode::asViewpoint() { return nullptr; }
+VrmlNodeLOD* VrmlNode::asLOD() { return nullptr; }
+VrmlNodeScalarInt* VrmlNode::asScalarInt() { return nullptr; }
+VrmlNodeOrientationInt* VrmlNode::asOrientationInt() { return nullptr; }
+VrmlNodePositionInt* VrmlNode::asPositionInt() { return nullptr; }
+VrmlNodeProto* VrmlNode::asProto() { return nullptr; }
+
+void VrmlNode::addToScene(VrmlScene* scene, const char*) { scene_ = scene; }
+
+std::ostream& VrmlNode::printFields(std::ostream& out, int) const
+{
+    out << "# Error: " << typeName() << "::printFields unimplemented.\n";
+    return out;
+}
+
+bool VrmlNode::isChanged() { return changed_; }
+
+void VrmlNode::clearCloneMarks() { cloneMark_ = false; }
+
+void VrmlNode::eventIn(double timeStamp, const char* eventName, const VrmlField* value)
+{
+    if (!eventName) eventName = "";
+    const char* shortName = std::strncmp(eventName, "set_", 4) == 0 ? eventName + 4 : eventName;
+    VrmlNodeDecl* decl = nodeDecl();
+
+    if (decl && decl->exposedFieldType(shortName) != VrmlField::NO_FIELD) {
+        if (value) setField(shortName, *value);
+        std::string changedName = std::string(shortName) + "_changed";
+        if (value) emitEvent(timeStamp, changedName.c_str(), *value);
+        markChanged();
+    } else if (decl && decl->eventInType(eventName) != VrmlField::NO_FIELD
+               && decl->fieldType(shortName) != VrmlField::NO_FIELD) {
+        if (value) setField(shortName, *value);
+        markChanged();
+    } else {
+        // The one library message that goes to standard error directly.
+        std::fprintf(stderr, "Error: unhandled eventIn %s::%s.%s\n", typeName(), name(), eventName);
+    }
+}
+
+void VrmlNode::setField(const char* fieldName, const VrmlField&)
+{
+    systemServices->error("%s::setField: no such field (%s)", typeName(), fieldName ? fieldName : "");
+}
+
+const VrmlField* VrmlNode::getField(const char* fieldName) const
+{
+    systemServices->error("%s::getField: no such field (%s)", typeName(), fieldName ? fieldName : "");
+    return nullptr;
+}
+
+void VrmlNode::render(Viewer*) { changed_ = false; }
+
+void VrmlNode::accumTrans(VrmlNode*) {}
+
+VrmlNode* VrmlNode::enclosingTransform() { return nullptr; }
+
+void VrmlNode::inverseMatrix(double m[4][4])
+{
+    if (VrmlNode* parent = enclosingTransform()) {
+        parent->inverseMatrix(m);
+        return;
+    }
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) m[row][column] = row == column ? 1.0 : 0.0;
+}
+
+void VrmlNode::applyInverseTransform(Viewer* viewer)
+{
+    if (VrmlNode* parent = enclosingTransform()) parent->applyInverseTransform(viewer);
+}
+
+void VrmlNode::addRoute(const char* fromEventOut, VrmlNode* toNode, const char* toEventIn)
+{
+    if (!fromEventOut) fromEventOut = "";
+    if (!toEventIn) toEventIn = "";
+    for (VrmlRoute* route = routes_; route; route = route->next) {
+        if (route->toNode == toNode && route->fromEventOut == fromEventOut
+            && route->toEventIn == toEventIn)
+            return;
+    }
+    auto* route = new VrmlRoute{fromEventOut, toNode, toEventIn, nullptr, routes_};
+    if (routes_) routes_->prev = route;
+    routes_ = route;
+}
+
+void VrmlNode::emitEvent(double timeStamp, const char* eventOutName, const VrmlField& value)
+{
+    // Only nodes that joined a scene send events; there is no queue without one.
+    if (!scene_ || !eventOutName) return;
+    for (VrmlRoute* route = routes_; route; route = route->next) {
+        if (route->fromEventOut == eventOutName)
+            scene_->postEvent(timeStamp, value.clone(), route->toNode, route->toEventIn.c_str());
+    }
+}
+
+void VrmlNode::markChanged()
+{
+    changed_ = true;
+    if (scene_) scene_->setModified();
+}
+
+VrmlNode* VrmlNode::cloneInScope(VrmlScope* scope)
+{
+    if (cloneMark_) return scope ? scope->findNode(name()) : nullptr;
+    VrmlNode* copy = cloneSelf();
+    if (!copy) return nullptr;
+    if (!name_.empty()) copy->setName(name_.c_str(), scope);
+    cloneMark_ = true;
+    clonedCopy_ = copy;
+    // The copy's own node fields are copied when the walk reaches it (at once when
+    // no copying walk is running), so deep bodies do not recurse.
+    cloneChildrenWalk.visit(copy, scope);
+    return copy;
+}
+
+std::ostream& VrmlNode::writeFieldLine(std::ostream& out, int indent, const char* fieldName,
+                                       const VrmlField& value)
+{
+    out << '\n';
+    for (int i = 0; i < indent; ++i) out << ' ';
+    out << fieldName << ' ';
+    return value.print(out);
+}
+
+void VrmlNode::visitAddToScene(VrmlNode* node, VrmlScene* scene, const char* relativeUrl)
+{
+    addToSceneWalk.visit(node, scene, relativeUrl);
+}
+
+void VrmlNode::visitAccumTrans(VrmlNode* node, VrmlNode* transform)
+{
+    accumTransWalk.visit(node, transform);
+}
+
+void VrmlNode::visitClearCloneMarks(VrmlNode* node) { clearMarksWalk.visit(node); }
+
+void VrmlNode::visitCloneRoutes(VrmlNode* node, VrmlScope* scope) { cloneRoutesWalk.visit(node, scope); }
+
+// isChanged needs its children's answers at once and render brackets them with
+// begin/end calls, so these two recurse; neither runs in a conversion.
+bool VrmlNode::visitIsChanged(VrmlNode* node)
+{
+    if (!node) return false;
+    VisitScope visit(*node, kIsChanged);
+    return visit && node->isChanged();
+}
+
+void VrmlNode::visitRender(VrmlNode* node, Viewer* viewer)
+{
+    if (!node) return;
+    VisitScope visit(*node, kRender);
+    if (visit) node->render(viewer);
+}
+
+// Writes nodes as VRML text without recursing on the C++ stack. Each node's own
+// text (header, fields, closing) is formatted into a string; a node printed from
+// inside it (by an SFNode or MFNode value) is not written there but remembered
+// with its position. The nested nodes are then written in place from an explicit
+// stack, so the depth of the graph costs heap, not stack.
+class VrmlNodePrinter {
+public:
+    static std::ostream& print(const VrmlNode& node, std::ostream& out, int indent)
+    {
+        VrmlNodePrinter* session = active_;
+        if (session && session->filling_ == &out) {
+            session->current_->nested.push_back({static_cast<std::size_t>(session->fillStream_.tellp()), &node, indent});
+            return out;
+        }
+        VrmlNodePrinter printer;
+        VrmlNodePrinter* previous = active_;
+        active_ = &printer;
+        printer.run(node, out, indent);
+        active_ = previous;
+        return out;
+    }
+
+private:
+    struct Nested {
+        std::size_t position;
+        const VrmlNode* node;
+        int indent;
+    };
+    struct Frame {
+        const VrmlNode* node = nullptr;
+        std::string text;
+        std::vector<Nested> nested;
+        std::size_t nextNested = 0;
+        std::size_t written = 0;
+    };
+
+    // Formats the node's own text into a new frame on the stack.
+    void open(const VrmlNode& node, int indent)
+    {
+        node.visiting_ |= VrmlNode::kPrint;
+        frames_.emplace_back();
+        Frame& frame = frames_.back();
+        frame.node = &node;
+        fillStream_.str(std::string());
+        fillStream_.clear();
+        current_ = &frame;
+        filling_ = &fillStream_;
+        for (int i = 0; i < indent; ++i) fillStream_ << ' ';
+        if (node.hasName()) fillStream_ << "DEF " << node.name() << ' ';
+        fillStream_ << node.typeName() << " { ";
+        node.printFields(fillStream_, indent + 4);
+        fillStream_ << " }";
+        filling_ = nullptr;
+        current_ = nullptr;
+        frame.text = fillStream_.str();
+    }
+
+    void run(const VrmlNode& root, std::ostream& out, int indent)
+    {
+        open(root, indent);
+        while (!frames_.empty()) {
+            Frame& frame = frames_.back();
+            if (frame.nextNested < frame.nested.size()) {
+                Nested nested = frame.nested[frame.nextNested++];
+                out.write(frame.text.data() + frame.written,
+                          static_cast<std::streamsize>(nested.position - frame.written));
+                frame.written = nested.position;
+                if (nested.node->visiting_ & VrmlNode::kPrint) {
+                    writeCycleComment(*nested.node, out);
+                    continue;
+                }
+                open(*nested.node, nested.indent);   // invalidates `frame`
+                continue;
+            }
+            out.write(frame.text.data() + frame.written,
+                      static_cast<std::streamsize>(frame.text.size() - frame.written));
+            frame.node->visiting_ &= static_cast<std::uint8_t>(~VrmlNode::kPrint);
+            frames_.pop_back();
+        }
+    }
+
+    // Stands in for a node that is its own ancestor; the value's line break ends it.
+    static void writeCycleComment(const VrmlNode& node, std::ostream& out)
+    {
+        if (node.hasName())
+            out << "# cycle: USE " << node.name();
+        else
+            out << "# cycle: unnamed " << node.typeName();
+    }
+
+    static inline VrmlNodePrinter* active_ = nullptr;
+    std::vector<Frame> frames_;
+    std::ostringstream fillStream_;
+    std::ostream* filling_ = nullptr;
+    Frame* current_ = nullptr;
+};
+
+std::ostream& VrmlNode::print(std::ostream& out, int indent) const
+{
+    return VrmlNodePrinter::print(*this, out, indent);
+}

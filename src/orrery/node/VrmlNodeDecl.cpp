@@ -1,0 +1,235 @@
+#include "orrery/node/VrmlNodeDecl.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "orrery/field/VrmlMFNode.h"
+#include "orrery/field/VrmlMFString.h"
+#include "orrery/field/VrmlSFString.h"
+#include "orrery/node/System.h"
+#include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeProto.h"
+#include "orrery/node/VrmlScope.h"
+#include "orrery/reader/Doc.h"
+#include "orrery/reader/VrmlScene.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+VrmlNodeDecl::ExternLoader& loaderSlot()
+{
+    static VrmlNodeDecl::ExternLoader loader = &VrmlScene::readPROTO;
+    return loader;
+}
+
+} // namespace
+
+VrmlNodeDecl::VrmlNodeDecl(const char* name, Creator creator)
+    : name_(name ? name : "<unnamed type>"), creator_(creator)
+{
+}
+
+VrmlNodeDecl::~VrmlNodeDecl() = default;
+
+void VrmlNodeDecl::release()
+{
+    if (--refCount_ == 0) delete this;
+}
+
+void VrmlNodeDecl::setExternLoader(ExternLoader loader) { loaderSlot() = loader; }
+
+VrmlNodeDecl::ExternLoader VrmlNodeDecl::externLoader() { return loaderSlot(); }
+
+VrmlInterfaceEntry* VrmlNodeDecl::findEntry(EntryList& list, const char* name)
+{
+    if (!name) return nullptr;
+    // Lengths first: most names of a node differ in length, and the name is measured once.
+    const std::string_view wanted(name);
+    for (VrmlInterfaceEntry& entry : list)
+        if (entry.name.size() == wanted.size() && std::memcmp(entry.name.data(), wanted.data(), wanted.size()) == 0)
+            return &entry;
+    return nullptr;
+}
+
+const VrmlInterfaceEntry* VrmlNodeDecl::findEntry(const EntryList& list, const char* name)
+{
+    if (!name) return nullptr;
+    // Lengths first: most names of a node differ in length, and the name is measured once.
+    const std::string_view wanted(name);
+    for (const VrmlInterfaceEntry& entry : list)
+        if (entry.name.size() == wanted.size() && std::memcmp(entry.name.data(), wanted.data(), wanted.size()) == 0)
+            return &entry;
+    return nullptr;
+}
+
+void VrmlNodeDecl::addEntry(EntryList& list, const char* name, VrmlFieldType type)
+{
+    VrmlInterfaceEntry entry;
+    entry.name = name ? name : "";
+    entry.type = type;
+    list.push_front(std::move(entry));
+}
+
+void VrmlNodeDecl::addEventIn(const char* name, VrmlFieldType type) { addEntry(eventIns_, name, type); }
+
+void VrmlNodeDecl::addEventOut(const char* name, VrmlFieldType type) { addEntry(eventOuts_, name, type); }
+
+void VrmlNodeDecl::addField(const char* name, VrmlFieldType type, const VrmlField* defaultValue)
+{
+    addEntry(fields_, name, type);
+    if (defaultValue) setFieldDefault(name, defaultValue);
+}
+
+void VrmlNodeDecl::addExposedField(const char* name, VrmlFieldType type,
+                                   const VrmlField* defaultValue)
+{
+    addField(name, type, defaultValue);
+    std::string base = name ? name : "";
+    addEventIn(("set_" + base).c_str(), type);
+    addEventOut((base + "_changed").c_str(), type);
+}
+
+void VrmlNodeDecl::setFieldDefault(const char* fieldName, const VrmlField* defaultValue)
+{
+    VrmlInterfaceEntry* entry = findEntry(fields_, fieldName);
+    if (!entry) {
+        systemServices->error("setFieldDefault for field %s of %s failed: no such field.",
+                              fieldName ? fieldName : "", name());
+        return;
+    }
+    if (entry->defaultValue) {
+        systemServices->error("Default for field %s of %s already set.", fieldName, name());
+        entry->defaultValue.reset();
+    }
+    if (defaultValue) entry->defaultValue.reset(defaultValue->clone());
+}
+
+void VrmlNodeDecl::addIS(const char* interfaceName, VrmlNode* node, const char* nodeFieldName)
+{
+    if (!interfaceName) interfaceName = "";
+    if (!nodeFieldName) nodeFieldName = "";
+    systemServices->debug("%s::addIS(%s, %s::%s.%s)\n", name(), interfaceName,
+                          node ? node->typeName() : "", node ? node->name() : "", nodeFieldName);
+    for (EntryList* list : {&fields_, &eventIns_, &eventOuts_}) {
+        if (VrmlInterfaceEntry* entry = findEntry(*list, interfaceName))
+            entry->isMappings.push_back({node, nodeFieldName});
+    }
+}
+
+VrmlFieldType VrmlNodeDecl::eventInType(const char* name) const
+{
+    const VrmlInterfaceEntry* entry = findEntry(eventIns_, name);
+    return entry ? entry->type : VrmlField::NO_FIELD;
+}
+
+VrmlFieldType VrmlNodeDecl::eventOutType(const char* name) const
+{
+    const VrmlInterfaceEntry* entry = findEntry(eventOuts_, name);
+    return entry ? entry->type : VrmlField::NO_FIELD;
+}
+
+VrmlFieldType VrmlNodeDecl::fieldType(const char* name) const
+{
+    const VrmlInterfaceEntry* entry = findEntry(fields_, name);
+    return entry ? entry->type : VrmlField::NO_FIELD;
+}
+
+VrmlFieldType VrmlNodeDecl::exposedFieldType(const char* name) const
+{
+    VrmlFieldType type = fieldType(name);
+    if (type == VrmlField::NO_FIELD) return VrmlField::NO_FIELD;
+    std::string base = name;
+    if (eventInType(("set_" + base).c_str()) != type) return VrmlField::NO_FIELD;
+    if (eventOutType((base + "_changed").c_str()) != type) return VrmlField::NO_FIELD;
+    return type;
+}
+
+const VrmlField* VrmlNodeDecl::fieldDefault(const char* name) const
+{
+    const VrmlInterfaceEntry* entry = findEntry(fields_, name);
+    return entry ? entry->defaultValue.get() : nullptr;
+}
+
+VrmlNode* VrmlNodeDecl::makeNode(VrmlScene* scene)
+{
+    if (creator_) return creator_(scene);
+    return new VrmlNodeProto(this, scene);
+}
+
+void VrmlNodeDecl::addToImplementation(VrmlNode* node)
+{
+    if (!body_) body_ = std::make_unique<VrmlMFNode>();
+    body_->add(node);
+}
+
+VrmlMFNode* VrmlNodeDecl::implementation()
+{
+    if (!body_ && externUrl_) fetchExtern();
+    if (defaultsApplied_) return body_.get();
+
+    for (VrmlInterfaceEntry& entry : fields_) {
+        for (VrmlISMapping& mapping : entry.isMappings) {
+            if (entry.defaultValue && mapping.node)
+                mapping.node->setField(mapping.fieldName.c_str(), *entry.defaultValue);
+        }
+    }
+
+    defaultsApplied_ = true;
+    return body_.get();
+}
+
+VrmlScope* VrmlNodeDecl::openScope(VrmlScope* parent)
+{
+    scope_ = std::make_unique<VrmlScope>(parent);
+    return scope_.get();
+}
+
+void VrmlNodeDecl::setExternUrl(VrmlField* urlValue, const Doc* relativeTo)
+{
+    if (body_) {
+        delete urlValue;
+        return;
+    }
+    externUrl_.reset();
+    if (urlValue) {
+        if (VrmlMFString* urls = urlValue->asMFString())
+            externUrl_.reset(urls);
+        else
+            delete urlValue;
+    }
+    externDoc_ = relativeTo ? std::make_shared<Doc>(*relativeTo) : nullptr;
+}
+
+void VrmlNodeDecl::setLoadedUrl(const char* url)
+{
+    if (url)
+        loadedUrl_ = std::make_unique<VrmlSFString>(url);
+    else
+        loadedUrl_.reset();
+}
+
+const char* VrmlNodeDecl::loadedUrl() const { return loadedUrl_ ? loadedUrl_->get() : nullptr; }
+
+void VrmlNodeDecl::fetchExtern()
+{
+    ExternLoader loader = loaderSlot();
+    if (!loader) return;
+    VrmlNodeDecl* loaded = loader(externUrl_.get(), externDoc_.get());
+    if (!loaded) return;
+
+    // A built-in declaration (an url naming a standard type) keeps its interface;
+    // taking it over would strip that type for every later node.
+    if (loaded != this && !loaded->creator_) {
+        body_ = std::move(loaded->body_);
+        eventIns_ = std::move(loaded->eventIns_);
+        eventOuts_ = std::move(loaded->eventOuts_);
+        fields_ = std::move(loaded->fields_);
+        loaded->eventIns_.clear();
+        loaded->eventOuts_.clear();
+        loaded->fields_.clear();
+        setLoadedUrl(loaded->loadedUrl());
+    }
+    loaded->release();
+}

@@ -1,0 +1,228 @@
+#include "orrery/node/VrmlNodeGroup.h"
+
+#include "orrery/node/System.h"
+#include "orrery/node/VrmlFieldTable.h"
+#include "orrery/node/VrmlNodeDecl.h"
+#include "orrery/node/VrmlNodeProto.h"
+#include "orrery/nodes/Sensors.h"
+
+#include <cstring>
+#include <ostream>
+
+namespace {
+
+// Whether a child is a pointer sensor that takes part in the group's sensitivity.
+bool isEnabledPointerSensor(VrmlNode* child)
+{
+    if (VrmlNodeTouchSensor* touch = child->asTouchSensor()) return touch->getEnabled();
+    if (VrmlNodePlaneSensor* plane = child->asPlaneSensor()) return plane->getEnabled();
+    return false;
+}
+
+} // namespace
+
+const VrmlFieldTable& VrmlNodeGroup::fieldTable()
+{
+    using Self = VrmlNodeGroup;
+    using R = VrmlPrintRule;
+    static const VrmlFieldDesc descs[] = {
+        vrmlEventIn("addChildren", VrmlField::MFNODE),
+        vrmlEventIn("removeChildren", VrmlField::MFNODE),
+        vrmlExposedField<&Self::children_>("children", R::notEmpty()),
+        vrmlField<&Self::bboxCenter_>("bboxCenter", R::exact(0, 0, 0)),
+        vrmlField<&Self::bboxSize_>("bboxSize", R::exact(-1, -1, -1)),
+    };
+    static const VrmlFieldTable table(descs);
+    return table;
+}
+
+VrmlNodeDecl* VrmlNodeGroup::declareType(VrmlNodeDecl* decl)
+{
+    static VrmlNodeDecl* groupDecl = nullptr;
+    if (!decl) {
+        if (groupDecl) return groupDecl;
+        decl = groupDecl = new VrmlNodeDecl("Group", &VrmlNodeGroup::newInstance);
+        groupDecl->retain();   // lives for the whole process
+    }
+    VrmlNodeChild::declareType(decl);
+    fieldTable().declare(decl);
+    return decl;
+}
+
+VrmlNode* VrmlNodeGroup::newInstance(VrmlScene* scene) { return new VrmlNodeGroup(scene); }
+
+VrmlNodeGroup::VrmlNodeGroup(VrmlScene* scene)
+    : VrmlNodeChild(scene), bboxCenter_(0, 0, 0), bboxSize_(-1, -1, -1)
+{
+}
+
+VrmlNodeGroup::VrmlNodeGroup(const VrmlNodeGroup& other) = default;
+
+VrmlNodeGroup::~VrmlNodeGroup() = default;
+
+VrmlNodeDecl* VrmlNodeGroup::nodeDecl() const { return declareType(nullptr); }
+
+VrmlNode* VrmlNodeGroup::cloneSelf() const { return new VrmlNodeGroup(*this); }
+
+void VrmlNodeGroup::cloneChildren(VrmlScope* scope) { fieldTable().cloneChildren(*this, scope); }
+
+void VrmlNodeGroup::cloneRoutes(VrmlScope* scope)
+{
+    VrmlNode::cloneRoutes(scope);
+    fieldTable().cloneRoutes(*this, scope);
+}
+
+bool VrmlNodeGroup::isChanged()
+{
+    return changed_ || fieldTable().isChanged(*this);
+}
+
+void VrmlNodeGroup::clearCloneMarks()
+{
+    VrmlNode::clearCloneMarks();
+    fieldTable().clearCloneMarks(*this);
+}
+
+void VrmlNodeGroup::addToScene(VrmlScene* scene, const char* relativeUrl)
+{
+    scene_ = scene;
+    systemServices->debug("VrmlNodeGroup::addToScene( %s )\n", relativeUrl ? relativeUrl : "<null>");
+    const char* current = baseUrl_.get();
+    if (!(current && relativeUrl && std::strcmp(current, relativeUrl) == 0)) baseUrl_.set(relativeUrl);
+    fieldTable().addToScene(*this, scene, baseUrl_.get());
+}
+
+void VrmlNodeGroup::accumTrans(VrmlNode* transform)
+{
+    enclosingTransform_ = transform;
+    fieldTable().accumTrans(*this, transform);
+}
+
+VrmlNode* VrmlNodeGroup::enclosingTransform() { return enclosingTransform_; }
+
+void VrmlNodeGroup::eventIn(double timeStamp, const char* eventName, const VrmlField* value)
+{
+    if (!value) return;
+    if (eventName && (std::strcmp(eventName, "addChildren") == 0
+                      || std::strcmp(eventName, "removeChildren") == 0)) {
+        const VrmlMFNode* list = value->asMFNode();
+        if (!list) {
+            systemServices->error("VrmlNodeGroup.%s %s eventIn invalid field type.\n", name(), eventName);
+            return;
+        }
+        if (eventName[0] == 'a')
+            addChildren(*list);
+        else
+            removeChildren(*list);
+        return;
+    }
+    VrmlNode::eventIn(timeStamp, eventName, value);
+}
+
+void VrmlNodeGroup::setField(const char* fieldName, const VrmlField& value)
+{
+    if (!fieldTable().setField(*this, fieldName, value)) VrmlNode::setField(fieldName, value);
+}
+
+std::ostream& VrmlNodeGroup::printFields(std::ostream& out, int indent) const
+{
+    const VrmlFieldTable& table = fieldTable();
+    table.printField(*this, out, indent, "bboxCenter");
+    table.printField(*this, out, indent, "bboxSize");
+    table.printField(*this, out, indent, "children");
+    return out;
+}
+
+VrmlNode* VrmlNodeGroup::child(long index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= children_.size()) return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+void VrmlNodeGroup::addChildren(const VrmlMFNode& children)
+{
+    std::size_t countBefore = children_.size();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        VrmlNode* child = children[i];
+        VrmlNodeProto* proto = child ? child->asProto() : nullptr;
+        bool accepted = !child || child->asChild()
+                     || (proto && proto->nodeCount() == 0);
+        if (!accepted) {
+            systemServices->error("Error: Attempt to add a %s node as a child of a %s node.\n",
+                                  child->typeName(), typeName());
+            continue;
+        }
+        children_.add(child);
+        if (child) {
+            VrmlNode::visitAddToScene(child, scene_, baseUrl_.get());
+            VrmlNode::visitAccumTrans(child, enclosingTransform());
+        }
+    }
+    if (children_.size() != countBefore) markChanged();
+}
+
+void VrmlNodeGroup::removeChildren(const VrmlMFNode& children)
+{
+    std::size_t countBefore = children_.size();
+    for (std::size_t i = 0; i < children.size(); ++i) children_.remove(children[i]);
+    if (children_.size() != countBefore) markChanged();
+}
+
+void VrmlNodeGroup::removeAllChildren()
+{
+    children_.removeAllFromBack();
+    markChanged();
+}
+
+void VrmlNodeGroup::render(Viewer* viewer)
+{
+    if (viewerHandle_ && isChanged()) {
+        viewer->removeObject(viewerHandle_);
+        viewerHandle_ = 0;
+    }
+    if (viewerHandle_) {
+        viewer->insertReference(viewerHandle_);
+    } else if (children_.size() > 0) {
+        viewerHandle_ = viewer->beginObject(name());
+        renderChildren(viewer);
+        viewer->endObject();
+    }
+    clearChanged();
+}
+
+void VrmlNodeGroup::renderChildren(Viewer* viewer)
+{
+    int sensors = 0;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        VrmlNode* child = children_[i];
+        if (!child) continue;
+        if (child->asLight() && !child->asPointLight() && !child->asSpotLight()) {
+            VrmlNode::visitRender(child, viewer);
+        } else if ((child->asTouchSensor() || child->asPlaneSensor()) && isEnabledPointerSensor(child)) {
+            if (sensors++ == 0) viewer->setSensitive(this);
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        VrmlNode* child = children_[i];
+        if (!child) continue;
+        if (child->asLight() || child->asPlaneSensor() || child->asTouchSensor()) continue;
+        VrmlNode::visitRender(child, viewer);
+    }
+    if (sensors > 0) viewer->setSensitive(nullptr);
+}
+
+void VrmlNodeGroup::activate(double timeStamp, bool isOver, bool isActive, const double point[3])
+{
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        VrmlNode* child = children_[i];
+        if (!child) continue;
+        if (VrmlNodeTouchSensor* touch = child->asTouchSensor(); touch && touch->getEnabled()) {
+            touch->activate(timeStamp, isOver, isActive, point);
+            return;
+        }
+        if (VrmlNodePlaneSensor* plane = child->asPlaneSensor(); plane && plane->getEnabled()) {
+            plane->activate(timeStamp, isOver, isActive, point);
+            return;
+        }
+    }
+}

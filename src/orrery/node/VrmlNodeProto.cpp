@@ -1,0 +1,244 @@
+#include "orrery/node/VrmlNodeProto.h"
+
+#include "orrery/node/NewestFirst.h"
+#include "orrery/node/System.h"
+#include "orrery/node/VrmlScope.h"
+
+#include <cstring>
+#include <vector>
+#include <ostream>
+
+VrmlNodeProto::VrmlNodeProto(VrmlNodeDecl* decl, VrmlScene* scene) : VrmlNode(scene), decl_(decl)
+{
+    if (decl_) decl_->retain();
+}
+
+VrmlNodeProto::VrmlNodeProto(const VrmlNodeProto& other) : VrmlNode(other), decl_(other.decl_)
+{
+    if (decl_) decl_->retain();
+    // Newest first, as the source searches them, so the copy's list runs the other way.
+    for (const VrmlProtoFieldValue& field : newestFirst(other.fieldValues_))
+        if (field.value) setField(field.name.c_str(), *field.value);
+}
+
+VrmlNodeProto::~VrmlNodeProto()
+{
+    // Newest first, as the lists used to be taken apart.
+    while (!fieldValues_.empty()) fieldValues_.pop_back();
+    eventIns_.clear();
+    nodes_.reset();
+    scope_.reset();
+    if (decl_) decl_->release();
+}
+
+VrmlNode* VrmlNodeProto::cloneSelf() const { return new VrmlNodeProto(*this); }
+
+VrmlNode* VrmlNodeProto::firstNode() const
+{
+    if (nodes_ && nodes_->size() > 0) return (*nodes_)[0];
+    if (decl_) {
+        if (VrmlMFNode* body = decl_->body(); body && body->size() > 0) return (*body)[0];
+    }
+    return nullptr;
+}
+
+VrmlNode* VrmlNodeProto::nodeAt(long index) const
+{
+    if (!nodes_ || index < 0 || static_cast<std::size_t>(index) >= nodes_->size()) return nullptr;
+    return (*nodes_)[static_cast<std::size_t>(index)];
+}
+
+#define ORRERY_FORWARD_DOWNCAST(Query, Class)             \
+    Class* VrmlNodeProto::Query()                         \
+    {                                                     \
+        VrmlNode* first = firstNode();                    \
+        return first ? first->Query() : nullptr;          \
+    }
+ORRERY_FORWARD_DOWNCAST(asAnchor, VrmlNodeAnchor)
+ORRERY_FORWARD_DOWNCAST(asAppearance, VrmlNodeAppearance)
+ORRERY_FORWARD_DOWNCAST(asAudioClip, VrmlNodeAudioClip)
+ORRERY_FORWARD_DOWNCAST(asBackground, VrmlNodeBackground)
+ORRERY_FORWARD_DOWNCAST(asBox, VrmlNodeBox)
+ORRERY_FORWARD_DOWNCAST(asChild, VrmlNodeChild)
+ORRERY_FORWARD_DOWNCAST(asColor, VrmlNodeColor)
+ORRERY_FORWARD_DOWNCAST(asCone, VrmlNodeCone)
+ORRERY_FORWARD_DOWNCAST(asCoordinate, VrmlNodeCoordinate)
+ORRERY_FORWARD_DOWNCAST(asCylinder, VrmlNodeCylinder)
+ORRERY_FORWARD_DOWNCAST(asDirLight, VrmlNodeDirLight)
+ORRERY_FORWARD_DOWNCAST(asElevationGrid, VrmlNodeElevationGrid)
+ORRERY_FORWARD_DOWNCAST(asExtrusion, VrmlNodeExtrusion)
+ORRERY_FORWARD_DOWNCAST(asFog, VrmlNodeFog)
+ORRERY_FORWARD_DOWNCAST(asFontStyle, VrmlNodeFontStyle)
+ORRERY_FORWARD_DOWNCAST(asGeometry, VrmlNodeGeometry)
+ORRERY_FORWARD_DOWNCAST(asGroup, VrmlNodeGroup)
+ORRERY_FORWARD_DOWNCAST(asIFaceSet, VrmlNodeIFaceSet)
+ORRERY_FORWARD_DOWNCAST(asImageTexture, VrmlNodeImageTexture)
+ORRERY_FORWARD_DOWNCAST(asPixelTexture, VrmlNodePixelTexture)
+ORRERY_FORWARD_DOWNCAST(asInline, VrmlNodeInline)
+ORRERY_FORWARD_DOWNCAST(asLight, VrmlNodeLight)
+ORRERY_FORWARD_DOWNCAST(asMaterial, VrmlNodeMaterial)
+ORRERY_FORWARD_DOWNCAST(asMovieTexture, VrmlNodeMovieTexture)
+ORRERY_FORWARD_DOWNCAST(asNavigationInfo, VrmlNodeNavigationInfo)
+ORRERY_FORWARD_DOWNCAST(asNormal, VrmlNodeNormal)
+ORRERY_FORWARD_DOWNCAST(asPlaneSensor, VrmlNodePlaneSensor)
+ORRERY_FORWARD_DOWNCAST(asPointLight, VrmlNodePointLight)
+ORRERY_FORWARD_DOWNCAST(asScript, VrmlNodeScript)
+ORRERY_FORWARD_DOWNCAST(asShape, VrmlNodeShape)
+ORRERY_FORWARD_DOWNCAST(asSphere, VrmlNodeSphere)
+ORRERY_FORWARD_DOWNCAST(asSound, VrmlNodeSound)
+ORRERY_FORWARD_DOWNCAST(asSpotLight, VrmlNodeSpotLight)
+ORRERY_FORWARD_DOWNCAST(asSwitch, VrmlNodeSwitch)
+ORRERY_FORWARD_DOWNCAST(asTexture, VrmlNodeTexture)
+ORRERY_FORWARD_DOWNCAST(asTextureCoordinate, VrmlNodeTextureCoordinate)
+ORRERY_FORWARD_DOWNCAST(asTextureTransform, VrmlNodeTextureTransform)
+ORRERY_FORWARD_DOWNCAST(asTimeSensor, VrmlNodeTimeSensor)
+ORRERY_FORWARD_DOWNCAST(asTouchSensor, VrmlNodeTouchSensor)
+ORRERY_FORWARD_DOWNCAST(asTransform, VrmlNodeTransform)
+ORRERY_FORWARD_DOWNCAST(asViewpoint, VrmlNodeViewpoint)
+ORRERY_FORWARD_DOWNCAST(asLOD, VrmlNodeLOD)
+ORRERY_FORWARD_DOWNCAST(asScalarInt, VrmlNodeScalarInt)
+ORRERY_FORWARD_DOWNCAST(asOrientationInt, VrmlNodeOrientationInt)
+ORRERY_FORWARD_DOWNCAST(asPositionInt, VrmlNodePositionInt)
+#undef ORRERY_FORWARD_DOWNCAST
+
+void VrmlNodeProto::instantiate()
+{
+    systemServices->debug("%s::%s instantiate\n", decl_ ? decl_->name() : "", name());
+
+    if (!nodes_ && decl_) {
+        VrmlMFNode* body = decl_->implementation();
+        std::size_t count = body ? body->size() : 0;
+
+        scope_ = std::make_unique<VrmlScope>(nullptr);
+
+        for (std::size_t i = 0; i < count; ++i)
+            VrmlNode::visitClearCloneMarks((*body)[i]);
+
+        std::vector<VrmlNode*> copies(count, nullptr);
+        for (std::size_t i = 0; i < count; ++i)
+            if (VrmlNode* original = (*body)[i]) copies[i] = original->cloneInScope(scope_.get());
+        nodes_ = std::make_unique<VrmlMFNode>(count, copies.data());
+
+        for (std::size_t i = 0; i < count; ++i)
+            VrmlNode::visitCloneRoutes((*body)[i], scope_.get());
+
+        // eventIn targets: the copies of the nodes each eventIn is IS-mapped to.
+        for (const VrmlInterfaceEntry& entry : decl_->eventIns()) {
+            VrmlProtoEventIn record;
+            record.name = entry.name;
+            for (const VrmlISMapping& mapping : entry.isMappings) {
+                if (!mapping.node) continue;
+                if (VrmlNode* copy = mapping.node->clonedCopy())
+                    record.targets.push_back({copy, mapping.fieldName});
+            }
+            eventIns_.push_back(std::move(record));
+        }
+
+        // Routes leaving the instance leave from the copies of the mapped eventOuts.
+        for (VrmlRoute* route = routes(); route; route = route->next) {
+            for (const VrmlInterfaceEntry& entry : decl_->eventOuts()) {
+                if (entry.name != route->fromEventOut) continue;
+                for (const VrmlISMapping& mapping : entry.isMappings) {
+                    if (!mapping.node) continue;
+                    if (VrmlNode* copy = mapping.node->clonedCopy())
+                        copy->addRoute(mapping.fieldName.c_str(), route->toNode,
+                                       route->toEventIn.c_str());
+                }
+            }
+        }
+
+        // Values given on the instance override the pushed defaults.
+        for (const VrmlProtoFieldValue& field : newestFirst(fieldValues_)) {
+            if (!field.value) continue;
+            for (const VrmlInterfaceEntry& entry : decl_->fields()) {
+                if (entry.name != field.name) continue;
+                for (const VrmlISMapping& mapping : entry.isMappings) {
+                    if (!mapping.node) continue;
+                    if (VrmlNode* copy = mapping.node->clonedCopy())
+                        copy->setField(mapping.fieldName.c_str(), *field.value);
+                }
+                break;
+            }
+        }
+    }
+    instantiated_ = true;
+}
+
+void VrmlNodeProto::addToScene(VrmlScene* scene, const char* relativeUrl)
+{
+    systemServices->debug("VrmlNodeProto::%s addToScene\n", name());
+    scene_ = scene;
+    if (!instantiated_) instantiate();
+    systemServices->debug("VrmlNodeProto::%s addToScene(%d nodes)\n", name(),
+                          static_cast<int>(nodeCount()));
+    const char* url = decl_ && decl_->loadedUrl() ? decl_->loadedUrl() : relativeUrl;
+    for (std::size_t i = 0; i < nodeCount(); ++i) VrmlNode::visitAddToScene((*nodes_)[i], scene, url);
+}
+
+void VrmlNodeProto::accumTrans(VrmlNode* transform)
+{
+    if (!instantiated_) {
+        systemServices->debug("VrmlNodeProto::%s accumTrans before instantiation\n", name());
+        instantiate();
+    }
+    for (std::size_t i = 0; i < nodeCount(); ++i) VrmlNode::visitAccumTrans((*nodes_)[i], transform);
+}
+
+void VrmlNodeProto::eventIn(double timeStamp, const char* eventName, const VrmlField* value)
+{
+    if (!instantiated_) {
+        systemServices->debug("VrmlNodeProto::%s eventIn before instantiation\n", name());
+        instantiate();
+    }
+    if (!eventName) eventName = "";
+    const char* shortName = std::strncmp(eventName, "set_", 4) == 0 ? eventName + 4 : eventName;
+    for (const VrmlProtoEventIn& record : eventIns_) {
+        if (record.name != shortName && record.name != eventName) continue;
+        for (const VrmlISMapping& target : record.targets)
+            target.node->eventIn(timeStamp, target.fieldName.c_str(), value);
+        return;
+    }
+    VrmlNode::eventIn(timeStamp, eventName, value);
+}
+
+void VrmlNodeProto::setField(const char* fieldName, const VrmlField& value)
+{
+    if (!fieldName) return;
+    for (VrmlProtoFieldValue& field : newestFirst(fieldValues_)) {
+        if (field.name == fieldName) {
+            field.value.reset(value.clone());
+            return;
+        }
+    }
+    fieldValues_.push_back({fieldName, std::unique_ptr<VrmlField>(value.clone())});
+}
+
+const VrmlField* VrmlNodeProto::getField(const char* fieldName) const
+{
+    if (!fieldName) return nullptr;
+    for (const VrmlProtoFieldValue& field : newestFirst(fieldValues_))
+        if (field.name == fieldName) return field.value.get();
+    return nullptr;
+}
+
+std::ostream& VrmlNodeProto::printFields(std::ostream& out, int) const
+{
+    out << "#VrmlNodeProto::printFields not implemented yet...\n";
+    return out;
+}
+
+void VrmlNodeProto::render(Viewer* viewer)
+{
+    if (!instantiated_) {
+        systemServices->debug("VrmlNodeProto::%s render before instantiation\n", name());
+        instantiate();
+    }
+    if (viewerHandle_) {
+        viewer->insertReference(viewerHandle_);
+    } else if (nodeCount() > 0) {
+        viewerHandle_ = viewer->beginObject(name());
+        for (std::size_t i = 0; i < nodeCount(); ++i) VrmlNode::visitRender((*nodes_)[i], viewer);
+        viewer->endObject();
+    }
+    clearChanged();
+}

@@ -1,0 +1,112 @@
+// A node whose type was defined by PROTO or EXTERNPROTO. It starts as a shell
+// holding its declaration and the field values given to it; on first need it
+// copies the PROTO body into a private scope, pushes its values along the IS
+// connections, and from then on forwards events and scene operations to the copy.
+// Every downcast answers as the first body node does.
+#pragma once
+
+#include "orrery/field/VrmlMFNode.h"
+#include "orrery/node/Viewer.h"
+#include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeDecl.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class VrmlNodeProto : public VrmlNode {
+public:
+    struct VrmlProtoFieldValue {
+        std::string name;
+        std::unique_ptr<VrmlField> value;
+    };
+    struct VrmlProtoEventIn {
+        std::string name;
+        std::vector<VrmlISMapping> targets;   // copies of the body nodes
+    };
+
+    VrmlNodeProto(VrmlNodeDecl* decl, VrmlScene* scene);
+    ~VrmlNodeProto() override;
+
+    VrmlNodeDecl* nodeDecl() const override { return decl_; }
+    VrmlNode* cloneSelf() const override;
+
+    // The first copied node, else the declaration's first body node, else null.
+    VrmlNode* firstNode() const;
+    // The copied node at an index, or null.
+    VrmlNode* nodeAt(long index) const;
+    std::size_t nodeCount() const { return nodes_ ? nodes_->size() : 0; }
+    bool isInstantiated() const { return instantiated_; }
+    // Makes the private copy of the body (once) and connects it.
+    void instantiate();
+
+    VrmlNodeAnchor* asAnchor() override;
+    VrmlNodeAppearance* asAppearance() override;
+    VrmlNodeAudioClip* asAudioClip() override;
+    VrmlNodeBackground* asBackground() override;
+    VrmlNodeBox* asBox() override;
+    VrmlNodeChild* asChild() override;
+    VrmlNodeColor* asColor() override;
+    VrmlNodeCone* asCone() override;
+    VrmlNodeCoordinate* asCoordinate() override;
+    VrmlNodeCylinder* asCylinder() override;
+    VrmlNodeDirLight* asDirLight() override;
+    VrmlNodeElevationGrid* asElevationGrid() override;
+    VrmlNodeExtrusion* asExtrusion() override;
+    VrmlNodeFog* asFog() override;
+    VrmlNodeFontStyle* asFontStyle() override;
+    VrmlNodeGeometry* asGeometry() override;
+    VrmlNodeGroup* asGroup() override;
+    VrmlNodeIFaceSet* asIFaceSet() override;
+    VrmlNodeImageTexture* asImageTexture() override;
+    VrmlNodePixelTexture* asPixelTexture() override;
+    VrmlNodeInline* asInline() override;
+    VrmlNodeLight* asLight() override;
+    VrmlNodeMaterial* asMaterial() override;
+    VrmlNodeMovieTexture* asMovieTexture() override;
+    VrmlNodeNavigationInfo* asNavigationInfo() override;
+    VrmlNodeNormal* asNormal() override;
+    VrmlNodePlaneSensor* asPlaneSensor() override;
+    VrmlNodePointLight* asPointLight() override;
+    VrmlNodeScript* asScript() override;
+    VrmlNodeShape* asShape() override;
+    VrmlNodeSphere* asSphere() override;
+    VrmlNodeSound* asSound() override;
+    VrmlNodeSpotLight* asSpotLight() override;
+    VrmlNodeSwitch* asSwitch() override;
+    VrmlNodeTexture* asTexture() override;
+    VrmlNodeTextureCoordinate* asTextureCoordinate() override;
+    VrmlNodeTextureTransform* asTextureTransform() override;
+    VrmlNodeTimeSensor* asTimeSensor() override;
+    VrmlNodeTouchSensor* asTouchSensor() override;
+    VrmlNodeTransform* asTransform() override;
+    VrmlNodeViewpoint* asViewpoint() override;
+    VrmlNodeLOD* asLOD() override;
+    VrmlNodeScalarInt* asScalarInt() override;
+    VrmlNodeOrientationInt* asOrientationInt() override;
+    VrmlNodePositionInt* asPositionInt() override;
+    VrmlNodeProto* asProto() override { return this; }
+
+    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
+    std::ostream& printFields(std::ostream& out, int indent) const override;
+    void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
+    // Stores a copy under the name; values reach the copies only at instantiation.
+    void setField(const char* fieldName, const VrmlField& value) override;
+    const VrmlField* getField(const char* fieldName) const override;
+    void render(Viewer* viewer) override;
+    void accumTrans(VrmlNode* transform) override;
+
+protected:
+    VrmlNodeProto(const VrmlNodeProto& other);
+
+private:
+    VrmlNodeDecl* decl_;   // counted
+    bool instantiated_ = false;
+    std::unique_ptr<VrmlScope> scope_;
+    std::unique_ptr<VrmlMFNode> nodes_;
+    // Oldest first; searched newest first. Vectors, not deques: an empty deque already
+    // costs an allocation of over 500 bytes, and every PROTO instance has these lists.
+    std::vector<VrmlProtoFieldValue> fieldValues_;
+    std::vector<VrmlProtoEventIn> eventIns_;
+    Viewer::Object viewerHandle_ = 0;
+};

@@ -1,0 +1,105 @@
+#include "orrery/nodes/InterpolationMath.h"
+
+#include "orrery/field/VrmlSFColor.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace interpolation {
+
+KeyPosition locate(const float* keys, std::size_t count, float fraction)
+{
+    KeyPosition where;
+    if (count == 0) return where;
+    if (fraction < keys[0] || (count == 1 && fraction == keys[0])) {
+        where.kind = KeyPosition::Before;
+        return where;
+    }
+    if (fraction > keys[count - 1]) {
+        where.kind = KeyPosition::After;
+        return where;
+    }
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        if (keys[i] <= fraction && fraction <= keys[i + 1]) {
+            where.kind = KeyPosition::Between;
+            where.index = i;
+            const float span = keys[i + 1] - keys[i];
+            // A segment of zero length is met only when the fraction sits on it; take its first value.
+            where.t = span > 0.0f ? (fraction - keys[i]) / span : 0.0f;
+            return where;
+        }
+    }
+    return where;
+}
+
+void lerp(const float* a, const float* b, std::size_t width, float t, float* out)
+{
+    for (std::size_t c = 0; c < width; ++c)
+        out[c] = a[c] + t * (b[c] - a[c]);
+}
+
+void blendColor(const float* a, const float* b, float t, float* out)
+{
+    float h1, s1, v1, h2, s2, v2;
+    VrmlSFColor::rgbToHsv(a[0], a[1], a[2], h1, s1, v1);
+    VrmlSFColor::rgbToHsv(b[0], b[1], b[2], h2, s2, v2);
+    if (std::fabs(h1 - h2) > 180.0f) {
+        if (h1 < h2)
+            h1 += 360.0f;
+        else
+            h2 += 360.0f;
+    }
+    float h = h1 + t * (h2 - h1);
+    const float s = s1 + t * (s2 - s1);
+    const float v = v1 + t * (v2 - v1);
+    if (h >= 360.0f)
+        h -= 360.0f;
+    else if (h < 0.0f)
+        h += 360.0f;
+    VrmlSFColor::hsvToRgb(h, s, v, out[0], out[1], out[2]);
+}
+
+void blendOrientation(const float* a, const float* b, float t, float* out)
+{
+    constexpr float kPi = std::numbers::pi_v<float>;
+    constexpr float kTwoPi = 2.0f * kPi;
+
+    float second[4] = {b[0], b[1], b[2], b[3]};
+    if (a[0] * b[0] + a[1] * b[1] + a[2] * b[2] < 0.0f) {
+        for (float& component : second)
+            component = -component;
+    }
+    float angle1 = a[3];
+    float angle2 = second[3];
+    if (std::fabs(angle2 - angle1) > kPi) {
+        if (angle1 > angle2)
+            angle2 += kTwoPi;
+        else
+            angle1 += kTwoPi;
+    }
+    for (int c = 0; c < 3; ++c)
+        out[c] = a[c] + t * (second[c] - a[c]);
+    float angle = angle1 + t * (angle2 - angle1);
+    // Bring the angle back into [0, 2 pi); fmod keeps this a single step for any input.
+    angle = std::fmod(angle, kTwoPi);
+    if (angle < 0.0f) angle += kTwoPi;
+    if (angle >= kTwoPi) angle -= kTwoPi;  // -tiny + 2 pi can round up to 2 pi
+    out[3] = angle;
+}
+
+void slerpNormal(const float* a, const float* b, float t, float* out)
+{
+    const double d = double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2];
+    double wa = 1.0 - t;
+    double wb = t;
+    if (std::fabs(d - 1.0) > 1e-7 && std::fabs(d + 1.0) > 1e-7) {
+        const double omega = std::acos(d);
+        const double sinOmega = std::sin(omega);
+        wa = std::sin((1.0 - t) * omega) / sinOmega;
+        wb = std::sin(t * omega) / sinOmega;
+    }
+    for (int c = 0; c < 3; ++c)
+        out[c] = static_cast<float>(wa * a[c] + wb * b[c]);
+}
+
+}  // namespace interpolation

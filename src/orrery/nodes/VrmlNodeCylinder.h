@@ -1,0 +1,41 @@
+// The "Cylinder" node: a capped cylinder around the y axis.
+#pragma once
+
+#include "orrery/field/VrmlSFBool.h"
+#include "orrery/field/VrmlSFFloat.h"
+#include "orrery/nodes/VrmlNodeGeometry.h"
+
+class VrmlFieldTable;
+
+class VrmlNodeCylinder : public VrmlNodeGeometry {
+public:
+    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
+    static VrmlNode* newInstance(VrmlScene* scene);
+
+    explicit VrmlNodeCylinder(VrmlScene* scene = nullptr);
+
+    VrmlNodeDecl* nodeDecl() const override;
+    VrmlNode* cloneSelf() const override;
+    VrmlNodeCylinder* asCylinder() override { return this; }
+    std::ostream& printFields(std::ostream& out, int indent) const override;
+    void setField(const char* fieldName, const VrmlField& value) override;
+    Viewer::Object makeViewerObject(Viewer* viewer) override;
+
+    virtual bool getBottom() const { return bottom_.get(); }
+    virtual float getHeight() const { return height_.get(); }
+    virtual float getRadius() const { return radius_.get(); }
+    virtual bool getSide() const { return side_.get(); }
+    virtual bool getTop() const { return top_.get(); }
+
+protected:
+    VrmlNodeCylinder(const VrmlNodeCylinder& other) = default;
+
+private:
+    static const VrmlFieldTable& fieldTable();
+
+    VrmlSFBool bottom_{true};
+    VrmlSFFloat height_{2.0f};
+    VrmlSFFloat radius_{1.0f};
+    VrmlSFBool side_{true};
+    VrmlSFBool top_{true};
+};

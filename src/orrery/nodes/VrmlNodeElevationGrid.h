@@ -1,0 +1,67 @@
+// The "ElevationGrid" node: a height field of xDimension by zDimension points.
+#pragma once
+
+#include "orrery/field/VrmlMFFloat.h"
+#include "orrery/field/VrmlSFBool.h"
+#include "orrery/field/VrmlSFFloat.h"
+#include "orrery/field/VrmlSFInt.h"
+#include "orrery/field/VrmlSFNode.h"
+#include "orrery/nodes/VrmlNodeGeometry.h"
+
+#include <cstdint>
+
+class VrmlFieldTable;
+
+class VrmlNodeElevationGrid : public VrmlNodeGeometry {
+public:
+    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
+    static VrmlNode* newInstance(VrmlScene* scene);
+
+    explicit VrmlNodeElevationGrid(VrmlScene* scene = nullptr);
+
+    VrmlNodeDecl* nodeDecl() const override;
+    VrmlNode* cloneSelf() const override;
+    void cloneChildren(VrmlScope* scope) override;
+    void cloneRoutes(VrmlScope* scope) override;
+    VrmlNodeElevationGrid* asElevationGrid() override { return this; }
+    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
+    std::ostream& printFields(std::ostream& out, int indent) const override;
+    bool isChanged() override;
+    void clearCloneMarks() override;
+    void setField(const char* fieldName, const VrmlField& value) override;
+    VrmlNodeColor* colorNode() override;
+    Viewer::Object makeViewerObject(Viewer* viewer) override;
+
+    virtual VrmlNode* getNormal() const { return normal_.get(); }
+    virtual VrmlNode* getTexCoord() const { return texCoord_.get(); }
+    virtual bool getCcw() const { return ccw_.get(); }
+    virtual bool getColorPerVertex() const { return colorPerVertex_.get(); }
+    virtual float getCreaseAngle() const { return creaseAngle_.get(); }
+    virtual const VrmlMFFloat& getHeight() const { return height_; }
+    virtual bool getNormalPerVertex() const { return normalPerVertex_.get(); }
+    virtual bool getSolid() const { return solid_.get(); }
+    virtual std::int32_t getXDimension() const { return xDimension_.get(); }
+    virtual float getXSpacing() const { return xSpacing_.get(); }
+    virtual std::int32_t getZDimension() const { return zDimension_.get(); }
+    virtual float getZSpacing() const { return zSpacing_.get(); }
+
+protected:
+    VrmlNodeElevationGrid(const VrmlNodeElevationGrid& other) = default;
+
+private:
+    static const VrmlFieldTable& fieldTable();
+
+    VrmlSFNode color_;
+    VrmlSFNode normal_;
+    VrmlSFNode texCoord_;
+    VrmlSFBool ccw_{true};
+    VrmlSFBool colorPerVertex_{true};
+    VrmlSFFloat creaseAngle_{0.0f};
+    VrmlMFFloat height_;
+    VrmlSFBool normalPerVertex_{true};
+    VrmlSFBool solid_{true};
+    VrmlSFInt xDimension_{0};
+    VrmlSFFloat xSpacing_{1.0f};
+    VrmlSFInt zDimension_{0};
+    VrmlSFFloat zSpacing_{1.0f};
+};

@@ -1,0 +1,120 @@
+#include "orrery/nodes/VrmlNodeLOD.h"
+
+#include "orrery/node/Viewer.h"
+#include "orrery/node/VrmlFieldTable.h"
+#include "orrery/nodes/BuiltInDecl.h"
+
+#include <algorithm>
+#include <ostream>
+
+const VrmlFieldTable& VrmlNodeLOD::fieldTable()
+{
+    using Self = VrmlNodeLOD;
+    using R = VrmlPrintRule;
+    static const VrmlFieldDesc descs[] = {
+        vrmlExposedField<&Self::level_>("level", R::notEmpty()),
+        vrmlField<&Self::center_>("center", R::near(0, 0, 0)),
+        vrmlField<&Self::range_>("range", R::notEmpty()),
+    };
+    static const VrmlFieldTable table(descs);
+    return table;
+}
+
+VrmlNodeDecl* VrmlNodeLOD::declareType(VrmlNodeDecl* decl)
+{
+    static VrmlNodeDecl* own = nullptr;
+    return declareBuiltIn(own, decl, "LOD", &newInstance, &VrmlNodeChild::declareType,
+                          fieldTable());
+}
+
+VrmlNode* VrmlNodeLOD::newInstance(VrmlScene* scene)
+{
+    return new VrmlNodeLOD(scene);
+}
+
+VrmlNodeLOD::VrmlNodeLOD(VrmlScene* scene) : VrmlNodeChild(scene) {}
+
+VrmlNodeDecl* VrmlNodeLOD::nodeDecl() const
+{
+    return declareType(nullptr);
+}
+
+VrmlNode* VrmlNodeLOD::cloneSelf() const
+{
+    return new VrmlNodeLOD(*this);
+}
+
+void VrmlNodeLOD::cloneChildren(VrmlScope* scope)
+{
+    fieldTable().cloneChildren(*this, scope);
+}
+
+void VrmlNodeLOD::cloneRoutes(VrmlScope* scope)
+{
+    VrmlNode::cloneRoutes(scope);
+    fieldTable().cloneRoutes(*this, scope);
+}
+
+void VrmlNodeLOD::addToScene(VrmlScene* scene, const char* relativeUrl)
+{
+    scene_ = scene;
+    fieldTable().addToScene(*this, scene, relativeUrl);
+}
+
+std::ostream& VrmlNodeLOD::printFields(std::ostream& out, int indent) const
+{
+    fieldTable().printFields(*this, out, indent);
+    return out;
+}
+
+bool VrmlNodeLOD::isChanged()
+{
+    return changed_ || fieldTable().isChanged(*this);
+}
+
+void VrmlNodeLOD::clearCloneMarks()
+{
+    cloneMark_ = false;
+    fieldTable().clearCloneMarks(*this);
+}
+
+void VrmlNodeLOD::setField(const char* fieldName, const VrmlField& value)
+{
+    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeChild::setField(fieldName, value);
+}
+
+std::size_t VrmlNodeLOD::levelIndexFor(double squaredDistance) const
+{
+    const std::size_t levels = level_.size();
+    std::size_t index = levels - 1;
+    if (range_.size() > 0) {
+        index = range_.size();
+        for (std::size_t i = 0; i < range_.size(); ++i) {
+            const double r = range_[i];
+            if (squaredDistance < r * r) {
+                index = i;
+                break;
+            }
+        }
+    }
+    return std::min(index, levels - 1);
+}
+
+void VrmlNodeLOD::render(Viewer* viewer)
+{
+    clearChanged();
+    if (level_.size() == 0) return;
+
+    float x = 0, y = 0, z = 0;
+    viewer->getPosition(&x, &y, &z);
+    const double dx = static_cast<double>(x) - center_.x();
+    const double dy = static_cast<double>(y) - center_.y();
+    const double dz = static_cast<double>(z) - center_.z();
+    const double squaredDistance = dx * dx + dy * dy + dz * dz;
+
+    if (VrmlNode* chosen = level_[levelIndexFor(squaredDistance)])
+        VrmlNode::visitRender(chosen, viewer);
+
+    for (std::size_t i = 0; i < level_.size(); ++i)
+        if (VrmlNode* level = level_[i]) level->clearChanged();
+}

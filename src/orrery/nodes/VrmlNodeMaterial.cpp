@@ -1,0 +1,64 @@
+#include "orrery/nodes/VrmlNodeMaterial.h"
+
+#include "orrery/node/Viewer.h"
+#include "orrery/node/VrmlFieldTable.h"
+#include "orrery/nodes/BuiltInDecl.h"
+
+#include <ostream>
+
+const VrmlFieldTable& VrmlNodeMaterial::fieldTable()
+{
+    using Self = VrmlNodeMaterial;
+    using R = VrmlPrintRule;
+    static const VrmlFieldDesc descs[] = {
+        vrmlExposedField<&Self::ambientIntensity_>("ambientIntensity", R::near(0.2f)),
+        vrmlExposedField<&Self::diffuseColor_>("diffuseColor", R::near(0.8f, 0.8f, 0.8f)),
+        vrmlExposedField<&Self::emissiveColor_>("emissiveColor", R::near(0, 0, 0)),
+        vrmlExposedField<&Self::shininess_>("shininess", R::near(0.2f)),
+        vrmlExposedField<&Self::specularColor_>("specularColor", R::near(0, 0, 0)),
+        vrmlExposedField<&Self::transparency_>("transparency", R::near(0)),
+    };
+    static const VrmlFieldTable table(descs);
+    return table;
+}
+
+VrmlNodeDecl* VrmlNodeMaterial::declareType(VrmlNodeDecl* decl)
+{
+    static VrmlNodeDecl* own = nullptr;
+    return declareBuiltIn(own, decl, "Material", &newInstance, nullptr, fieldTable());
+}
+
+VrmlNode* VrmlNodeMaterial::newInstance(VrmlScene* scene)
+{
+    return new VrmlNodeMaterial(scene);
+}
+
+VrmlNodeMaterial::VrmlNodeMaterial(VrmlScene* scene) : VrmlNode(scene) {}
+
+VrmlNodeDecl* VrmlNodeMaterial::nodeDecl() const
+{
+    return declareType(nullptr);
+}
+
+VrmlNode* VrmlNodeMaterial::cloneSelf() const
+{
+    return new VrmlNodeMaterial(*this);
+}
+
+void VrmlNodeMaterial::setField(const char* fieldName, const VrmlField& value)
+{
+    if (!fieldTable().setField(*this, fieldName, value)) VrmlNode::setField(fieldName, value);
+}
+
+std::ostream& VrmlNodeMaterial::printFields(std::ostream& out, int indent) const
+{
+    fieldTable().printFields(*this, out, indent);
+    return out;
+}
+
+void VrmlNodeMaterial::render(Viewer* viewer)
+{
+    viewer->setMaterial(ambientIntensity_.get(), diffuseColor_.get(), emissiveColor_.get(),
+                        shininess_.get(), specularColor_.get(), transparency_.get());
+    clearChanged();
+}

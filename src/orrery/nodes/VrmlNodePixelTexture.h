@@ -1,0 +1,49 @@
+// The "PixelTexture" node: a texture whose pixels are given in the file.
+#pragma once
+
+#include "orrery/field/VrmlSFBool.h"
+#include "orrery/field/VrmlSFImage.h"
+#include "orrery/nodes/VrmlNodeTexture.h"
+
+class VrmlFieldTable;
+
+class VrmlNodePixelTexture : public VrmlNodeTexture {
+public:
+    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
+    static VrmlNode* newInstance(VrmlScene* scene);
+
+    explicit VrmlNodePixelTexture(VrmlScene* scene = nullptr);
+
+    VrmlNodeDecl* nodeDecl() const override;
+    VrmlNode* cloneSelf() const override;
+    VrmlNodePixelTexture* asPixelTexture() override { return this; }
+    void setField(const char* fieldName, const VrmlField& value) override;
+    std::ostream& printFields(std::ostream& out, int indent) const override;
+    // Makes the viewer texture once; an image whose sides are not powers of two
+    // (up to 256) is scaled in place first.
+    void render(Viewer* viewer) override;
+
+    int componentCount() override { return image_.nComponents(); }
+    int imageWidth() override { return image_.width(); }
+    int imageHeight() override { return image_.height(); }
+    int frameCount() override { return 0; }
+    const unsigned char* pixelData() override { return image_.pixels(); }
+
+    virtual bool getRepeatS() const { return repeatS_.get(); }
+    virtual bool getRepeatT() const { return repeatT_.get(); }
+    const VrmlSFImage& getImage() const { return image_; }
+
+protected:
+    // Copies the fields; the copy has no viewer texture.
+    VrmlNodePixelTexture(const VrmlNodePixelTexture& other);
+
+private:
+    static const VrmlFieldTable& fieldTable();
+    // printFields rule for image: sizes and components above 0 and pixels held.
+    static bool isEmptyImage(const VrmlField& value);
+
+    VrmlSFImage image_;
+    VrmlSFBool repeatS_{true};
+    VrmlSFBool repeatT_{true};
+    Viewer::TextureObject textureHandle_ = 0;
+};

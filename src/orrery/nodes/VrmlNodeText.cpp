@@ -1,0 +1,111 @@
+#include "orrery/nodes/VrmlNodeText.h"
+
+#include "orrery/node/VrmlFieldTable.h"
+#include "orrery/nodes/BuiltInDecl.h"
+#include "orrery/nodes/VrmlNodeFontStyle.h"
+
+#include <ostream>
+#include <cstring>
+#include <vector>
+
+const VrmlFieldTable& VrmlNodeText::fieldTable()
+{
+    using Self = VrmlNodeText;
+    using R = VrmlPrintRule;
+    static const VrmlFieldDesc descs[] = {
+        vrmlExposedField<&Self::string_>("string", R::notEmpty()),
+        vrmlExposedField<&Self::fontStyle_>("fontStyle", R::notNull())
+            .constrain<&VrmlNode::asFontStyle>("FontStyle"),
+        vrmlExposedField<&Self::length_>("length", R::notEmpty()),
+        vrmlExposedField<&Self::maxExtent_>("maxExtent", R::near(0)),
+    };
+    static const VrmlFieldTable table(descs);
+    return table;
+}
+
+VrmlNodeDecl* VrmlNodeText::declareType(VrmlNodeDecl* decl)
+{
+    static VrmlNodeDecl* own = nullptr;
+    return declareBuiltIn(own, decl, "Text", &newInstance, &VrmlNodeGeometry::declareType, fieldTable());
+}
+
+VrmlNode* VrmlNodeText::newInstance(VrmlScene* scene)
+{
+    return new VrmlNodeText(scene);
+}
+
+VrmlNodeText::VrmlNodeText(VrmlScene* scene) : VrmlNodeGeometry(scene) {}
+
+VrmlNodeDecl* VrmlNodeText::nodeDecl() const
+{
+    return declareType(nullptr);
+}
+
+VrmlNode* VrmlNodeText::cloneSelf() const
+{
+    return new VrmlNodeText(*this);
+}
+
+void VrmlNodeText::cloneChildren(VrmlScope* scope)
+{
+    VrmlNodeGeometry::cloneChildren(scope);
+    fieldTable().cloneChildren(*this, scope);
+}
+
+void VrmlNodeText::cloneRoutes(VrmlScope* scope)
+{
+    VrmlNodeGeometry::cloneRoutes(scope);
+    fieldTable().cloneRoutes(*this, scope);
+}
+
+void VrmlNodeText::addToScene(VrmlScene* scene, const char* relativeUrl)
+{
+    VrmlNodeGeometry::addToScene(scene, relativeUrl);
+    fieldTable().addToScene(*this, scene, relativeUrl);
+}
+
+bool VrmlNodeText::isChanged()
+{
+    return VrmlNodeGeometry::isChanged() || fieldTable().isChanged(*this);
+}
+
+void VrmlNodeText::clearCloneMarks()
+{
+    VrmlNodeGeometry::clearCloneMarks();
+    fieldTable().clearCloneMarks(*this);
+}
+
+void VrmlNodeText::setField(const char* fieldName, const VrmlField& value)
+{
+    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeGeometry::setField(fieldName, value);
+}
+
+std::ostream& VrmlNodeText::printFields(std::ostream& out, int indent) const
+{
+    fieldTable().printFields(*this, out, indent);
+    return out;
+}
+
+// The justification pair starts at (1, 1) and the size at 1; a FontStyle's first two
+// justify words set END to -1 and MIDDLE to 0, and its size replaces the size.
+Viewer::Object VrmlNodeText::makeViewerObject(Viewer* viewer)
+{
+    if (string_.size() == 0) return 0;
+    int justify[2] = {1, 1};
+    float size = 1.0f;
+    if (VrmlNodeFontStyle* style = fontStyle_.get() ? fontStyle_.get()->asFontStyle() : nullptr) {
+        const VrmlMFString& words = style->getJustify();
+        for (std::size_t i = 0; i < words.size() && i < 2; ++i) {
+            const char* word = words[i];
+            if (!word) continue;
+            if (std::strcmp(word, "END") == 0)
+                justify[i] = -1;
+            else if (std::strcmp(word, "MIDDLE") == 0)
+                justify[i] = 0;
+        }
+        size = style->getSize();
+    }
+    std::vector<const char*> strings(string_.size());
+    for (std::size_t i = 0; i < string_.size(); ++i) strings[i] = string_[i];
+    return viewer->insertText(justify, size, strings.size(), strings.data());
+}

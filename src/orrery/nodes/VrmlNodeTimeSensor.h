@@ -1,0 +1,56 @@
+// The TimeSensor node: a clock that, while active, sends the time, the fraction of
+// the current cycle and the start of each cycle. It registers with its scene,
+// whose time update drives it (nothing in this program runs that update).
+#pragma once
+
+#include "orrery/field/VrmlSFBool.h"
+#include "orrery/field/VrmlSFTime.h"
+#include "orrery/node/VrmlNodeChild.h"
+
+class VrmlFieldTable;
+
+class VrmlNodeTimeSensor : public VrmlNodeChild {
+public:
+    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
+    static VrmlNode* newInstance(VrmlScene* scene);
+
+    explicit VrmlNodeTimeSensor(VrmlScene* scene = nullptr);
+    ~VrmlNodeTimeSensor() override;
+
+    VrmlNodeDecl* nodeDecl() const override;
+    VrmlNode* cloneSelf() const override;
+    VrmlNodeTimeSensor* asTimeSensor() override { return this; }
+    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
+    std::ostream& printFields(std::ostream& out, int indent) const override;
+    // cycleInterval and startTime are ignored while the sensor runs; turning
+    // enabled off stops a running sensor. Other events are handled as for any node.
+    void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
+    void setField(const char* fieldName, const VrmlField& value) override;
+
+    virtual double getCycleInterval() const { return cycleInterval_.get(); }
+    virtual bool getEnabled() const { return enabled_.get(); }
+    virtual bool getLoop() const { return loop_.get(); }
+    virtual double getStartTime() const { return startTime_.get(); }
+    virtual double getStopTime() const { return stopTime_.get(); }
+
+    bool isActive() const { return isActive_.get(); }
+
+    // The scene's time update: starts, advances and stops the clock at time `now`.
+    void update(double now);
+
+private:
+    VrmlNodeTimeSensor(const VrmlNodeTimeSensor& other) = default;
+    static const VrmlFieldTable& fieldTable();
+
+    // Fraction of the current cycle at `time`, as sent in fraction_changed.
+    double fractionAt(double time) const;
+    void stop(double timeStamp, double stopAt);
+
+    VrmlSFTime cycleInterval_{1.0};
+    VrmlSFBool enabled_{true};
+    VrmlSFBool loop_{false};
+    VrmlSFTime startTime_{0.0};
+    VrmlSFTime stopTime_{0.0};
+    VrmlSFBool isActive_{false};
+    double lastTime_ = -1.0;  // time of the last update
+};

@@ -1,4 +1,0 @@
-#include "vrml/field/VrmlMFColor.h"
-
-VrmlMFColor* VrmlMFColor::clone() const { return new VrmlMFColor(*this); }
-VrmlFieldType VrmlMFColor::type() const { return MFCOLOR; }

@@ -1,4 +1,0 @@
-#include "vrml/field/VrmlMFFloat.h"
-
-VrmlMFFloat* VrmlMFFloat::clone() const { return new VrmlMFFloat(*this); }
-VrmlFieldType VrmlMFFloat::type() const { return MFFLOAT; }

@@ -1,4 +1,0 @@
-#include "vrml/field/VrmlMFVec2f.h"
-
-VrmlMFVec2f* VrmlMFVec2f::clone() const { return new VrmlMFVec2f(*this); }
-VrmlFieldType VrmlMFVec2f::type() const { return MFVEC2F; }

@@ -1,7 +1,0 @@
-#include "vrml/field/VrmlSFFloat.h"
-
-#include "vrml/field/FieldText.h"
-
-VrmlSFFloat* VrmlSFFloat::clone() const { return new VrmlSFFloat(*this); }
-VrmlFieldType VrmlSFFloat::type() const { return SFFLOAT; }
-std::ostream& VrmlSFFloat::print(std::ostream& out) const { return writeNumber(out, value_); }

@@ -1,7 +1,0 @@
-#include "vrml/field/VrmlSFInt.h"
-
-#include "vrml/field/FieldText.h"
-
-VrmlSFInt* VrmlSFInt::clone() const { return new VrmlSFInt(*this); }
-VrmlFieldType VrmlSFInt::type() const { return SFINT32; }
-std::ostream& VrmlSFInt::print(std::ostream& out) const { return writeNumber(out, value_); }

@@ -1,7 +1,0 @@
-#include "vrml/field/VrmlSFString.h"
-
-#include "vrml/field/FieldText.h"
-
-VrmlSFString* VrmlSFString::clone() const { return new VrmlSFString(*this); }
-VrmlFieldType VrmlSFString::type() const { return SFSTRING; }
-std::ostream& VrmlSFString::print(std::ostream& out) const { return writeQuoted(out, text_); }

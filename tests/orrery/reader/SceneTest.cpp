@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "orrery/field/VrmlMFString.h"
+#include "orrery/field/VrmlSFBool.h"
+#include "orrery/node/SystemCapture.h"
+#include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/node/VrmlNodeProto.h"
+#include "orrery/nodes/Bindables.h"
+#include "orrery/nodes/VrmlNodeInline.h"
+#include "orrery/nodes/VrmlNodeTransform.h"
+#include "orrery/reader/SceneTestSupport.h"
+#include "orrery/reader/VrmlScene.h"
+
+namespace {
+
+TEST(Scene, LibraryNameAndVersion)
+{
+    VrmlScene scene;
+    EXPECT_STREQ(scene.libraryName(), "Orrery");
+    EXPECT_STREQ(scene.libraryVersion(), "0.7.9");
+    EXPECT_FALSE(scene.loadSucceeded());
+    EXPECT_EQ(scene.root()->childCount(), 0u);
+}
+
+// Files that open but yield no top-level node, and files that do not open, are
+// "Couldn't load" and leave the root empty.
+struct UnloadableCase {
+    const char* name;
+    const char* fileText;  // null: no file at all
+    const char* parseErrors;
+};
+
+const UnloadableCase kUnloadable[] = {
+    {"HeaderOnly", "#VRML V2.0 utf8\n", ""},
+    {"OnlyPrototypes", "#VRML V2.0 utf8\nPROTO P [ ] { Group { } }\nEXTERNPROTO E [ ] \"e.wrl\"\n", ""},
+    {"SyntaxErrorBeforeFirstNode", "#VRML V2.0 utf8\nGroup { children [ }\n", "Error near line 2: parse error\n"},
+    {"WrongHeader", "#VRML V1.0 ascii\nGroup { }\n", "Error near line 2: parse error\n"},
+    {"MissingFile", nullptr, ""},
+};
+
+class SceneUnloadable : public testing::TestWithParam<UnloadableCase> {};
+
+TEST_P(SceneUnloadable, CouldNotLoad)
+{
+    const UnloadableCase& c = GetParam();
+    TempWorldDir dir;
+    const std::string path = c.fileText ? dir.write("world.wrl", c.fileText) : dir.file("world.wrl");
+    SystemCapture capture(false);
+    VrmlScene scene(path.c_str());
+    EXPECT_FALSE(scene.loadSucceeded());
+    EXPECT_EQ(capture.errors(), std::string(c.parseErrors) + "Couldn't load '" + path + "'.\n");
+    EXPECT_EQ(scene.root()->childCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SceneUnloadable, testing::ValuesIn(kUnloadable),
+                         [](const testing::TestParamInfo<UnloadableCase>& info) { return std::string(info.param.name); });
+
+TEST(Scene, SyntaxErrorAfterTwoNodesKeepsThem)
+{
+    TempWorldDir dir;
+    const std::string path =
+        dir.writeWorld("world.wrl", "DEF A Group { }\nDEF B Transform { }\nGroup { children [ }\n");
+    SystemCapture capture(false);
+    VrmlScene scene(path.c_str());
+    EXPECT_TRUE(scene.loadSucceeded());
+    EXPECT_EQ(capture.errors(), "Error near line 4: parse error\n");
+    ASSERT_EQ(scene.root()->childCount(), 2u);
+    EXPECT_STREQ(scene.root()->child(0)->name(), "A");
+    EXPECT_STREQ(scene.root()->child(1)->name(), "B");
+    EXPECT_EQ(scene.root()->child(1)->scene(), &scene);
+    EXPECT_EQ(scene.scope()->findNode("B"), scene.root()->child(1));
+    EXPECT_STREQ(scene.urlText(), path.c_str());
+}
+
+TEST(Scene, FirstViewpointIsBoundAndFragmentBindsByName)
+{
+    TempWorldDir dir;
+    const std::string path = dir.writeWorld(
+        "world.wrl",
+        "Group { children DEF First Viewpoint { } }\nDEF Other Viewpoint { }\nDEF Fog1 Fog { } Fog { }\n");
+    SystemCapture capture(false);
+    VrmlScene scene(path.c_str());
+    ASSERT_TRUE(scene.loadSucceeded());
+    ASSERT_NE(scene.boundViewpoint(), nullptr);
+    EXPECT_STREQ(scene.boundViewpoint()->name(), "First");
+    ASSERT_NE(scene.boundFog(), nullptr);
+    EXPECT_STREQ(scene.boundFog()->name(), "Fog1");
+    EXPECT_EQ(scene.boundBackground(), nullptr);
+    EXPECT_TRUE(scene.headlightWanted());
+
+    // "#name" binds within the current world.
+    EXPECT_TRUE(scene.loadWorld("#Other"));
+    EXPECT_STREQ(scene.boundViewpoint()->name(), "Other");
+    EXPECT_TRUE(scene.loadWorld("#NoSuchNode"));
+    EXPECT_STREQ(scene.boundViewpoint()->name(), "Other");
+
+    // A url with a fragment loads the world again and binds the named node.
+    EXPECT_TRUE(scene.loadWorld((path + "#Other").c_str()));
+    ASSERT_NE(scene.boundViewpoint(), nullptr);
+    EXPECT_STREQ(scene.boundViewpoint()->name(), "Other");
+    EXPECT_EQ(scene.viewpointCount(), 2);
+    EXPECT_EQ(capture.errors(), "");
+}
+
+TEST(Scene, FailedLoadKeepsThePreviousWorld)
+{
+    TempWorldDir dir;
+    const std::string path = dir.writeWorld("world.wrl", "DEF A Group { }\n");
+    SystemCapture capture(false);
+    VrmlScene scene(path.c_str());
+    EXPECT_FALSE(scene.loadWorld(dir.file("missing.wrl").c_str()));
+    ASSERT_EQ(scene.root()->childCount(), 1u);
+    EXPECT_STREQ(scene.root()->child(0)->name(), "A");
+}
+
+TEST(Scene, InlineTriesItsUrlsInOrder)
+{
+    TempWorldDir dir;
+    dir.writeWorld("ok.wrl", "DEF Loaded Group { }\n");
+    const std::string path =
+        dir.writeWorld("world.wrl", "Inline { url [ \"missing.wrl\" \"urn:x\" \"ok.wrl\" ] }\n");
+    SystemCapture capture(false);
+    VrmlScene scene(path.c_str());
+    ASSERT_TRUE(scene.loadSucceeded());
+    EXPECT_EQ(capture.warnings(),
+              std::string("Warning: Couldn't read url 'missing.wrl': ") + std::strerror(ENOENT) + "\n");
+    ASSERT_EQ(scene.root()->childCount(), 1u);
+    VrmlNodeGroup* inlined = scene.root()->child(0)->asGroup();
+    ASSERT_NE(inlined, nullptr);
+    ASSERT_EQ(inlined->childCount(), 1u);
+    EXPECT_STREQ(inlined->child(0)->name(), "Loaded");
+}
+
+TEST(Scene, InlineWithOnlyAMissingUrlReportsOnce)
+{
+    TempWorldDir dir;
+    const std::string path = dir.writeWorld("world.wrl", "Inline { url \"missing.wrl\" }\n");
+    SystemCapture capture(false);
+    VrmlScene scene(path.c_str());
+    // On the first load the Inline has not recorded a base url of its own yet.
+    EXPECT_EQ(capture.warnings(), "Warning: couldn't load Inline missing.wrl (relative <null>)\n");
+    ASSERT_EQ(scene.root()->childCount(), 1u);
+    EXPECT_EQ(scene.root()->child(0)->asGroup()->childCount(), 0u);
+}
+
+TEST(Scene, NestedInlineResolvesAgainstTheInnerFile)
+{
+    TempWorldDir dir;
+    dir.writeWorld("sub/c.wrl", "DEF Innermost Group { }\n");
+    dir.writeWorld("sub/b.wrl", "Inline { url \"c.wrl\" }\n");
+    const std::string path = dir.writeWorld("a.wrl", "Inline { url \"sub/b.wrl\" }\n");
+    SystemCapture capture(false);
+    VrmlScene scene(path.c_str());
+    EXPECT_EQ(capture.all(), "");
+    ASSERT_EQ(scene.root()->childCount(), 1u);
+    VrmlNodeGroup* outer = scene.root()->child(0)->asGroup();
+    ASSERT_EQ(outer->childCount(), 1u);
+    VrmlNodeGroup* inner = outer->child(0)->asGroup();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->childCount(), 1u);
+    EXPECT_STREQ(inner->child(0)->name(), "Innermost");
+}
+
+TEST(Scene, ExternPrototypeChoosesByFragmentOrLastDeclared)
+{
+    TempWorldDir dir;
+    dir.writeWorld("protos.wrl",
+                   "PROTO Wheel [ field SFVec3f at 0 0 0 ] { Transform { translation IS at } }\n"
+                   "PROTO Last [ ] { Group { } }\n");
+    const std::string path = dir.writeWorld(
+        "world.wrl",
+        "EXTERNPROTO W [ field SFVec3f at ] \"protos.wrl#Wheel\"\n"
+        "EXTERNPROTO L [ ] [ \"missing.wrl\" \"protos.wrl\" ]\n"
+        "W { at 1 2 3 } L { }\n");
+    SystemCapture capture(false);
+    VrmlScene scene(path.c_str());
+    ASSERT_TRUE(scene.loadSucceeded());
+    EXPECT_EQ(capture.warnings(),
+              std::string("Warning: Couldn't read EXTERNPROTO url 'missing.wrl': ") + std::strerror(ENOENT) + "\n");
+    ASSERT_EQ(scene.root()->childCount(), 2u);
+    VrmlNode* wheel = scene.root()->child(0);
+    ASSERT_NE(wheel->asProto(), nullptr);
+    ASSERT_NE(wheel->asTransform(), nullptr);
+    EXPECT_EQ(scene.root()->child(1)->asTransform(), nullptr);
+    EXPECT_NE(scene.root()->child(1)->asGroup(), nullptr);
+    EXPECT_EQ(std::string(wheel->nodeDecl()->loadedUrl()), dir.file("protos.wrl#Wheel"));
+}
+
+TEST(Scene, LoadFirstUrlLoadsWorldsAndHandsOtherUrlsToTheBrowser)
+{
+    TempWorldDir dir;
+    const std::string model = dir.writeWorld("model.wrl", "DEF Start Viewpoint { } DEF View Viewpoint { }\n");
+    SystemCapture capture(false);
+    VrmlScene scene;
+
+    VrmlMFString page(dir.file("page.html").c_str());
+    EXPECT_FALSE(scene.loadFirstUrl(&page, nullptr));
+
+    const std::string withView = model + "#View";
+    const char* urls[] = {nullptr, "page.html", withView.c_str()};
+    VrmlMFString list(3, urls);
+    EXPECT_TRUE(scene.loadFirstUrl(&list, nullptr));
+    ASSERT_NE(scene.boundViewpoint(), nullptr);
+    EXPECT_STREQ(scene.boundViewpoint()->name(), "View");
+}
+
+// A node that records the events delivered to it.
+class RecordingNode : public VrmlNode {
+public:
+    RecordingNode() : VrmlNode(nullptr) {}
+    VrmlNode* cloneSelf() const override { return nullptr; }
+    void eventIn(double, const char* eventName, const VrmlField*) override { received.emplace_back(eventName); }
+    std::vector<std::string> received;
+};
+
+TEST(Scene, FullEventQueueDropsTheOldest)
+{
+    SystemCapture capture(false);
+    VrmlScene scene;
+    RecordingNode target;
+    const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (int i = 0; i < VrmlScene::kEventQueueSize; ++i) v.push_back("e" + std::to_string(i));
+        return v;
+    }();
+    for (const std::string& name : names) scene.postEvent(1.0, new VrmlSFBool(true), &target, name.c_str());
+    EXPECT_EQ(scene.pendingEventCount(), VrmlScene::kEventQueueSize - 1);
+
+    scene.update(1.0);
+    EXPECT_EQ(scene.pendingEventCount(), 0);
+    ASSERT_EQ(target.received.size(), static_cast<std::size_t>(VrmlScene::kEventQueueSize - 1));
+    EXPECT_EQ(target.received.front(), "e1");
+    EXPECT_EQ(target.received.back(), "e399");
+    // The target joined the scene before its first delivery.
+    EXPECT_EQ(target.scene(), &scene);
+}
+
+TEST(Scene, BindStackKeepsOneEntryPerNode)
+{
+    VrmlScene scene;
+    RecordingNode a, b;
+    a.retain();
+    b.retain();
+    scene.pushBound(scene.fogStack(), &a);
+    scene.pushBound(scene.fogStack(), &b);
+    scene.pushBound(scene.fogStack(), &a);
+    ASSERT_EQ(scene.fogStack().size(), 2u);
+    EXPECT_EQ(scene.fogStack().front(), &a);
+    EXPECT_EQ(a.refCount(), 2);
+    scene.dropBound(scene.fogStack(), &a);
+    EXPECT_EQ(a.refCount(), 1);
+    EXPECT_EQ(scene.fogStack().front(), &b);
+    EXPECT_FALSE(scene.isNewView());
+    scene.pushBound(scene.viewpointStack(), &a);
+    EXPECT_TRUE(scene.isNewView());
+    scene.dropBound(scene.viewpointStack(), &a);
+    scene.dropBound(scene.fogStack(), &b);
+    EXPECT_EQ(b.refCount(), 1);
+}
+
+TEST(Scene, ReplacementIsScheduledOnceAndPerformedByUpdate)
+{
+    TempWorldDir dir;
+    const std::string path = dir.writeWorld("world.wrl", "DEF Old Group { }\n");
+    SystemCapture capture(false);
+    VrmlScene scene(path.c_str());
+    int worldChanges = 0;
+    scene.addWorldObserver([&](int reason) { worldChanges += reason; });
+
+    VrmlMFNode first(new VrmlNodeGroup(nullptr));
+    VrmlMFNode second(new VrmlNodeTransform(nullptr));
+    scene.scheduleReplace(first, std::make_unique<VrmlScope>(nullptr));
+    scene.scheduleReplace(second, std::make_unique<VrmlScope>(nullptr));
+    EXPECT_EQ(scene.root()->childCount(), 1u);
+    scene.update(1.0);
+    ASSERT_EQ(scene.root()->childCount(), 1u);
+    EXPECT_EQ(scene.root()->child(0), first[0]);
+    EXPECT_EQ(worldChanges, 1);
+}
+
+}  // namespace

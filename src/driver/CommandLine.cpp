@@ -66,6 +66,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& er
     return result;
 }
 
+// The usage text is kept word for word as users and scripts know it, including the
+// line that says -e uses hard edges although -e turns them off (the option table in
+// the README says what each letter does).
 std::string usageText() {
     static const char* const kLines[] = {
         "",

@@ -16,8 +16,8 @@
 
 #include "SceneFileChecker.h"
 #include "driver/ConversionRun.h"
-#include "orrery/node/SystemCapture.h"
 #include "orrery/reader/VrmlScene.h"
+#include "support/SystemCapture.h"
 #include "writer/ConvertOptions.h"
 #include "writer/OutputBuffer.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "orrery/nodes/VrmlNodeMaterial.h"
-#include "writer/WriterTestSupport.h"
+#include "support/WriterTestSupport.h"
 
 namespace {
 

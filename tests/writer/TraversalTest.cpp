@@ -10,8 +10,8 @@
 #include "orrery/nodes/VrmlNodeLOD.h"
 #include "orrery/nodes/VrmlNodeSwitch.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
+#include "support/WriterTestSupport.h"
 #include "writer/SceneWriter.h"
-#include "writer/WriterTestSupport.h"
 
 namespace {
 

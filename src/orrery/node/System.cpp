@@ -77,6 +77,8 @@ void System::verror(const char* format, va_list args)
     writeText(Channel::Error, formatText(format, args));
 }
 
+void System::errorText(std::string_view text) { writeText(Channel::Error, text); }
+
 void System::vwarning(const char* format, va_list args)
 {
     writeText(Channel::Warning, "Warning: " + formatText(format, args));

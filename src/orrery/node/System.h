@@ -36,6 +36,9 @@ public:
     // Trace lines: silent unless a subclass enables them (nothing is formatted then).
     void debug(const char* format, ...) ORRERY_PRINTF_FORMAT(2, 3);
 
+    // An error whose text is already made (any bytes, written as they are).
+    void errorText(std::string_view text);
+
     void verror(const char* format, va_list args);
     void vwarning(const char* format, va_list args);
     void vstatus(const char* format, va_list args);

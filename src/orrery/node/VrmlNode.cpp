@@ -6,7 +6,6 @@
 #include "orrery/node/VrmlScope.h"
 #include "orrery/reader/VrmlScene.h"
 
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -270,8 +269,7 @@ void VrmlNode::eventIn(double timeStamp, const char* eventName, const VrmlField*
         if (value) setField(shortName, *value);
         markChanged();
     } else {
-        // The one library message that goes to standard error directly.
-        std::fprintf(stderr, "Error: unhandled eventIn %s::%s.%s\n", typeName(), name(), eventName);
+        systemServices->error("Error: unhandled eventIn %s::%s.%s\n", typeName(), name(), eventName);
     }
 }
 

@@ -100,7 +100,6 @@ public:
     // ownership), and a copy of the document.
     void setExternUrl(VrmlField* urlValue, const Doc* relativeTo);
     const VrmlMFString* externUrl() const { return externUrl_.get(); }
-    const Doc* externDoc() const { return externDoc_.get(); }
     void setLoadedUrl(const char* url);
     // The url an EXTERNPROTO was loaded from, or null.
     const char* loadedUrl() const;

@@ -1,13 +1,14 @@
 #include "orrery/nodes/Bindables.h"
 
 #include "orrery/field/VrmlSFTime.h"
+#include "orrery/node/System.h"
 #include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/SceneKindList.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -30,9 +31,11 @@ void setBind(VrmlNode& node, StackOf stackOf, const char* kind, double timeStamp
 {
     const VrmlSFBool* bind = value ? value->asSFBool() : nullptr;
     if (!bind) {
-        std::cerr << "Error: invalid value for " << kind << "::set_bind eventIn ";
-        if (value) value->print(std::cerr);
-        std::cerr << '\n';
+        std::ostringstream text;
+        text << "Error: invalid value for " << kind << "::set_bind eventIn ";
+        if (value) value->print(text);
+        text << '\n';
+        systemServices->errorText(text.str());
         return;
     }
     VrmlScene* scene = node.scene();

@@ -1,13 +1,14 @@
 #include "orrery/nodes/VrmlNodeImageTexture.h"
 
 #include "orrery/media/MediaImage.h"
+#include "orrery/node/System.h"
 #include "orrery/node/VrmlFieldTable.h"
 #include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/reader/Doc.h"
 #include "orrery/reader/VrmlScene.h"
 
 #include <cstring>
-#include <iostream>
+#include <sstream>
 #include <utility>
 
 const VrmlFieldTable& VrmlNodeImageTexture::fieldTable()
@@ -110,7 +111,8 @@ void VrmlNodeImageTexture::render(Viewer* viewer)
         const Doc base(relativeTo, nullptr);
         image_ = std::make_unique<MediaImage>();
         if (!image_->loadFirstImage(url_, &base))
-            std::cerr << "Error: couldn't read ImageTexture from URL " << url_ << "\n";
+            systemServices->errorText(
+                (std::ostringstream() << "Error: couldn't read ImageTexture from URL " << url_ << "\n").str());
     }
 
     if (textureHandle_) {

@@ -51,7 +51,6 @@ public:
     // Opens an output file stream on the url with its scheme stripped; the Doc owns
     // it. Null when the file cannot be opened.
     std::ostream* openOutput();
-    std::ostream* outputStream() const { return output_.get(); }
 
 private:
     std::optional<std::string> url_;

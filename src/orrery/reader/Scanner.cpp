@@ -35,8 +35,7 @@ enum : std::uint8_t {
     kSpace = 1,       // space, tab, carriage return, comma (the line feed is counted apart)
     kIdentStart = 2,  // may begin an identifier
     kIdentRest = 4,   // may continue an identifier
-    kDigit = 8,
-    kHexDigit = 16,
+    kHexDigit = 8,
 };
 
 constexpr std::array<std::uint8_t, 256> makeByteClasses() {
@@ -47,7 +46,7 @@ constexpr std::array<std::uint8_t, 256> makeByteClasses() {
     for (unsigned char c : {'+', '-'}) table[c] &= static_cast<std::uint8_t>(~kIdentStart);
     for (int c = '0'; c <= '9'; ++c) {
         table[c] &= static_cast<std::uint8_t>(~kIdentStart);
-        table[c] |= kDigit | kHexDigit;
+        table[c] |= kHexDigit;
     }
     for (int c = 'a'; c <= 'f'; ++c) table[c] |= kHexDigit;
     for (int c = 'A'; c <= 'F'; ++c) table[c] |= kHexDigit;
@@ -333,7 +332,8 @@ bool VrmlScanner::fill() {
     if (got == 0) {
         eof_ = true;
         if (source_->failed() && !reportedReadFailure_) {
-            // A read error ends the input; what was read so far is kept.
+            // A read error ends the input; what was read so far is kept. The text is
+            // the one users and their scripts have always seen for this, so it stays.
             reportedReadFailure_ = true;
             systemServices->error("input in flex scanner failed\n");
         }

@@ -147,7 +147,6 @@ private:
     // Input buffer. [cursor_, limit_) holds unread bytes; a NUL always follows
     // limit_ so that matchers stop there without a bounds test.
     bool fill();
-    bool atEnd() const { return eof_ && cursor_ == limit_; }
     // True when a match whose decision looked at bytes up to `lookahead` may change
     // with more input: it reached the end of the buffered bytes and the source is not
     // exhausted. Fills the buffer (keeping the token's bytes) when so.

@@ -1,7 +1,7 @@
 #include "orrery/media/GifDecoder.h"
 
-#include "orrery/media/GifBuilder.h"
-#include "orrery/node/SystemCapture.h"
+#include "support/GifBuilder.h"
+#include "support/SystemCapture.h"
 
 #include <gtest/gtest.h>
 

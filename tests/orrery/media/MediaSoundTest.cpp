@@ -1,10 +1,10 @@
 #include "orrery/media/MediaSound.h"
 
 #include "orrery/field/VrmlMFString.h"
-#include "orrery/media/MediaTestFiles.h"
 #include "orrery/media/WavReader.h"
-#include "orrery/node/SystemCapture.h"
 #include "orrery/reader/Doc.h"
+#include "support/MediaTestFiles.h"
+#include "support/SystemCapture.h"
 
 #include <gtest/gtest.h>
 

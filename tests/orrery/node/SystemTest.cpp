@@ -1,6 +1,6 @@
 #include "orrery/node/System.h"
 
-#include "orrery/node/SystemCapture.h"
+#include "support/SystemCapture.h"
 
 #include <gtest/gtest.h>
 

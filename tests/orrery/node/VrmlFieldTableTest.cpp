@@ -1,9 +1,9 @@
 #include "orrery/node/VrmlFieldTable.h"
 
 #include "orrery/field/Fields.h"
-#include "orrery/node/SystemCapture.h"
-#include "orrery/node/TestNodes.h"
 #include "orrery/node/VrmlNodeDecl.h"
+#include "support/SystemCapture.h"
+#include "support/TestNodes.h"
 
 #include <gtest/gtest.h>
 

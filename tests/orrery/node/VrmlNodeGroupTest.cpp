@@ -1,9 +1,6 @@
 #include "orrery/node/VrmlNodeGroup.h"
 
 #include "orrery/field/Fields.h"
-#include "orrery/node/RecordingViewer.h"
-#include "orrery/node/SystemCapture.h"
-#include "orrery/node/TestNodes.h"
 #include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/node/VrmlNodeProto.h"
 #include "orrery/node/VrmlScope.h"
@@ -11,6 +8,9 @@
 #include "orrery/nodes/VrmlNodeShape.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
 #include "orrery/reader/VrmlScene.h"
+#include "support/RecordingViewer.h"
+#include "support/SystemCapture.h"
+#include "support/TestNodes.h"
 
 #include <gtest/gtest.h>
 

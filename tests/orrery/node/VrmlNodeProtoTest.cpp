@@ -1,12 +1,12 @@
 #include "orrery/node/VrmlNodeProto.h"
 
 #include "orrery/field/Fields.h"
-#include "orrery/node/RecordingViewer.h"
-#include "orrery/node/SystemCapture.h"
-#include "orrery/node/TestNodes.h"
 #include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/node/VrmlScope.h"
 #include "orrery/reader/VrmlScene.h"
+#include "support/RecordingViewer.h"
+#include "support/SystemCapture.h"
+#include "support/TestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -206,9 +206,9 @@ TEST(VrmlNodeProtoEmpty, ProtoWithoutBodyHasNoNodes)
         EXPECT_EQ(instance->asProto()->nodeCount(), 0u);
         EXPECT_EQ(instance->asChild(), nullptr);
         VrmlSFFloat one(1.0f);
-        testing::internal::CaptureStderr();
+        SystemCapture capture;
         instance->eventIn(0.0, "anything", &one);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: unhandled eventIn Empty::.anything\n");
+        EXPECT_EQ(capture.errors(), "Error: unhandled eventIn Empty::.anything\n");
     }
     decl->release();
 }

@@ -1,10 +1,10 @@
 #include "orrery/node/VrmlNode.h"
 
 #include "orrery/field/Fields.h"
-#include "orrery/node/SystemCapture.h"
-#include "orrery/node/TestNodes.h"
 #include "orrery/node/VrmlScope.h"
 #include "orrery/reader/VrmlScene.h"
+#include "support/SystemCapture.h"
+#include "support/TestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
 
 namespace {
 
@@ -217,10 +215,10 @@ TEST_P(VrmlNodeEventIn, FollowsTheDeclaration)
     node->addRoute("value_changed", listener.get(), "set_value");
     scene.clearModified();
 
-    CaptureStderr();
+    SystemCapture capture;
     VrmlSFFloat value(3.0f);
     node->eventIn(5.0, c.event, &value);
-    std::string err = GetCapturedStderr();
+    const std::string err = capture.errors();
 
     float got = std::string(c.field) == "value" ? node->value.get()
               : std::string(c.field) == "size"  ? node->size.get()

@@ -1,8 +1,8 @@
 #include "orrery/node/VrmlScope.h"
 
-#include "orrery/node/SystemCapture.h"
-#include "orrery/node/TestNodes.h"
 #include "orrery/node/VrmlNodeDecl.h"
+#include "support/SystemCapture.h"
+#include "support/TestNodes.h"
 
 #include <gtest/gtest.h>
 

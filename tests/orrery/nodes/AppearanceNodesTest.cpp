@@ -2,9 +2,6 @@
 // tests, FontStyle's family and justify rules), the node constraints of Appearance,
 // texture sizes rounded to powers of two, and what Shape and Appearance draw.
 #include "orrery/field/Fields.h"
-#include "orrery/node/RecordingViewer.h"
-#include "orrery/node/SystemCapture.h"
-#include "orrery/node/TestNodes.h"
 #include "orrery/nodes/VrmlNodeAppearance.h"
 #include "orrery/nodes/VrmlNodeBox.h"
 #include "orrery/nodes/VrmlNodeFontStyle.h"
@@ -15,6 +12,9 @@
 #include "orrery/nodes/VrmlNodeShape.h"
 #include "orrery/nodes/VrmlNodeTextureTransform.h"
 #include "orrery/reader/VrmlScene.h"
+#include "support/RecordingViewer.h"
+#include "support/SystemCapture.h"
+#include "support/TestNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +160,18 @@ TEST(ImageTextureTest, UndrawnTextureHasNoImage)
     EXPECT_EQ(texture->frameCount(), 0);
     EXPECT_EQ(texture->pixelData(), nullptr);
     EXPECT_EQ(printed(*texture), "\n    url \"wood.gif\" ");
+}
+
+TEST(ImageTextureTest, UnreadableUrlIsReportedThroughTheSystemServices)
+{
+    Ref<VrmlNodeImageTexture> texture(new VrmlNodeImageTexture(nullptr));
+    texture->setField("url", VrmlMFString("/nonexistent/wood.gif"));
+    RecordingViewer viewer;
+    SystemCapture capture;
+    texture->render(&viewer);
+    EXPECT_EQ(capture.errors(),
+              "Error: couldn't read ImageTexture from URL \"/nonexistent/wood.gif\" \n");
+    EXPECT_EQ(viewer.text(), "");
 }
 
 TEST(MovieTextureTest, SpeedEventIsIgnoredWhilePlaying)

@@ -3,10 +3,10 @@
 // field line, and that a value of the wrong type is refused with the exact message
 // and leaves the field unchanged.
 #include "orrery/field/Fields.h"
-#include "orrery/node/SystemCapture.h"
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/node/VrmlScope.h"
+#include "support/SystemCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,6 @@
 // line, exact and near default tests, the IndexedFaceSet texture-index check, the
 // Extrusion and Text rules.
 #include "orrery/field/Fields.h"
-#include "orrery/node/RecordingViewer.h"
-#include "orrery/node/SystemCapture.h"
-#include "orrery/node/TestNodes.h"
 #include "orrery/nodes/VrmlNodeBox.h"
 #include "orrery/nodes/VrmlNodeColor.h"
 #include "orrery/nodes/VrmlNodeCone.h"
@@ -20,6 +17,9 @@
 #include "orrery/nodes/VrmlNodeSphere.h"
 #include "orrery/nodes/VrmlNodeText.h"
 #include "orrery/nodes/VrmlNodeTextureCoordinate.h"
+#include "support/RecordingViewer.h"
+#include "support/SystemCapture.h"
+#include "support/TestNodes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,6 @@
 // the drawn Switch choice and LOD level, transform propagation and inverse
 // matrices, and the fields each writes.
 #include "orrery/field/Fields.h"
-#include "orrery/node/RecordingViewer.h"
-#include "orrery/node/SystemCapture.h"
-#include "orrery/node/TestNodes.h"
 #include "orrery/nodes/VrmlNodeAnchor.h"
 #include "orrery/nodes/VrmlNodeBillboard.h"
 #include "orrery/nodes/VrmlNodeBox.h"
@@ -16,6 +13,9 @@
 #include "orrery/nodes/VrmlNodeSwitch.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
 #include "orrery/reader/VrmlScene.h"
+#include "support/RecordingViewer.h"
+#include "support/SystemCapture.h"
+#include "support/TestNodes.h"
 
 #include <gtest/gtest.h>
 

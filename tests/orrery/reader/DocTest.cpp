@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "orrery/node/SystemCapture.h"
 #include "orrery/reader/Doc.h"
+#include "support/SystemCapture.h"
 
 namespace {
 

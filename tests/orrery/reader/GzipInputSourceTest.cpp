@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "orrery/node/SystemCapture.h"
 #include "orrery/reader/ByteInputSource.h"
 #include "orrery/reader/GzipInputSource.h"
+#include "support/SystemCapture.h"
 
 namespace {
 

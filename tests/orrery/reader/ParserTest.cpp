@@ -20,8 +20,8 @@
 #include "orrery/nodes/VrmlNodeSphere.h"
 #include "orrery/nodes/VrmlNodeTextureTransform.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
-#include "orrery/reader/ParserTestSupport.h"
 #include "orrery/reader/VrmlScene.h"
+#include "support/ParserTestSupport.h"
 
 namespace {
 

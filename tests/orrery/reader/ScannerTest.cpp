@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "orrery/field/Fields.h"
-#include "orrery/node/SystemCapture.h"
 #include "orrery/reader/Scanner.h"
+#include "support/SystemCapture.h"
 
 namespace {
 

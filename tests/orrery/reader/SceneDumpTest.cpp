@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "driver/ConversionRun.h"
-#include "orrery/node/SystemCapture.h"
 #include "orrery/node/VrmlNodeGroup.h"
-#include "orrery/reader/ParserTestSupport.h"
-#include "orrery/reader/SceneTestSupport.h"
 #include "orrery/reader/VrmlScene.h"
+#include "support/ParserTestSupport.h"
+#include "support/SceneTestSupport.h"
+#include "support/SystemCapture.h"
 
 namespace {
 

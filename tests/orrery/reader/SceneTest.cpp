@@ -7,15 +7,15 @@
 
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/field/VrmlSFBool.h"
-#include "orrery/node/SystemCapture.h"
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/node/VrmlNodeProto.h"
 #include "orrery/nodes/Bindables.h"
 #include "orrery/nodes/VrmlNodeInline.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
-#include "orrery/reader/SceneTestSupport.h"
 #include "orrery/reader/VrmlScene.h"
+#include "support/SceneTestSupport.h"
+#include "support/SystemCapture.h"
 
 namespace {
 

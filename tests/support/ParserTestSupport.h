@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "orrery/field/VrmlMFNode.h"
-#include "orrery/node/SystemCapture.h"
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlScope.h"
 #include "orrery/reader/Parser.h"
 #include "orrery/reader/Scanner.h"
+#include "support/SystemCapture.h"
 
 struct ParsedText {
     // Declared first so that it is destroyed last, after the nodes.

@@ -1,11 +1,11 @@
 // Script: its own declarations, field values, copying, the engine-less event path
 // with its trace lines, and what an engine would be handed.
 #include "orrery/field/Fields.h"
-#include "orrery/node/SystemCapture.h"
 #include "orrery/node/VrmlScope.h"
 #include "orrery/nodes/VrmlNodeScript.h"
 #include "orrery/nodes/VrmlNodeWorldInfo.h"
-#include "orrery/nodes/remaining_support.h"
+#include "support/NodeTestSupport.h"
+#include "support/SystemCapture.h"
 
 #include <gtest/gtest.h>
 

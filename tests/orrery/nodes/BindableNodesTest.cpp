@@ -6,7 +6,8 @@
 #include "orrery/nodes/VrmlNodeAudioClip.h"
 #include "orrery/nodes/VrmlNodeScript.h"
 #include "orrery/nodes/VrmlNodeTimeSensor.h"
-#include "orrery/nodes/remaining_support.h"
+#include "support/NodeTestSupport.h"
+#include "support/SystemCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -113,9 +114,9 @@ TEST_P(BindTest, ValueOfAnotherTypeIsReportedAndChangesNothing)
     first_.listenTo(*node, "isBound");
 
     const VrmlSFFloat notABool(0.5f);
-    testing::internal::CaptureStderr();
+    SystemCapture capture;
     node->eventIn(1.0, "set_bind", &notABool);
-    const std::string written = testing::internal::GetCapturedStderr();
+    const std::string written = capture.errors();
     scene_.update(1.0);
 
     EXPECT_EQ(written, std::string("Error: invalid value for ") + GetParam().typeName +

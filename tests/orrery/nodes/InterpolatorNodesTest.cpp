@@ -2,9 +2,9 @@
 // value type (linear, HSV with the hue taken the short way, orientation across
 // 2 pi, spherical normals) and the cases that compute nothing.
 #include "orrery/field/Fields.h"
-#include "orrery/node/SystemCapture.h"
 #include "orrery/nodes/Interpolators.h"
-#include "orrery/nodes/remaining_support.h"
+#include "support/NodeTestSupport.h"
+#include "support/SystemCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
 // What the lights, bindables, sensors, Sound, WorldInfo and AudioClip write for
 // values at or near their defaults, in which order, and the Sound's source check.
 #include "orrery/field/Fields.h"
-#include "orrery/node/RecordingViewer.h"
-#include "orrery/node/SystemCapture.h"
 #include "orrery/nodes/Bindables.h"
 #include "orrery/nodes/Interpolators.h"
 #include "orrery/nodes/Lights.h"
@@ -10,7 +8,9 @@
 #include "orrery/nodes/VrmlNodeAudioClip.h"
 #include "orrery/nodes/VrmlNodeSound.h"
 #include "orrery/nodes/VrmlNodeWorldInfo.h"
-#include "orrery/nodes/remaining_support.h"
+#include "support/NodeTestSupport.h"
+#include "support/RecordingViewer.h"
+#include "support/SystemCapture.h"
 
 #include <gtest/gtest.h>
 

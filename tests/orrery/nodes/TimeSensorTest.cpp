@@ -3,9 +3,9 @@
 // time update, which advances a running clock too, so the tests that check
 // eventIns send them at the time of the clock's last update.
 #include "orrery/field/Fields.h"
-#include "orrery/node/SystemCapture.h"
 #include "orrery/nodes/VrmlNodeTimeSensor.h"
-#include "orrery/nodes/remaining_support.h"
+#include "support/NodeTestSupport.h"
+#include "support/SystemCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Pointer events passed to TouchSensor and PlaneSensor by their group.
 #include "orrery/field/Fields.h"
 #include "orrery/nodes/Sensors.h"
-#include "orrery/nodes/remaining_support.h"
+#include "support/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -112,6 +112,7 @@ void VrmlFieldTable::declare(VrmlNodeDecl* decl) const
         case VrmlFieldKind::Field: decl->addField(desc.name, desc.type); break;
         case VrmlFieldKind::ExposedField: decl->addExposedField(desc.name, desc.type); break;
         }
+        if (desc.isField() && desc.member) decl->setFieldMember(desc.name, desc.member);
     }
 }
 

@@ -284,6 +284,21 @@ const VrmlField* VrmlNode::getField(const char* fieldName) const
     return nullptr;
 }
 
+const VrmlField* VrmlNode::fieldValue(const char* fieldName) const
+{
+    VrmlNodeDecl* decl = nodeDecl();
+    if (!decl || !fieldName) return nullptr;
+    auto* self = const_cast<VrmlNode*>(this);
+    if (self->asProto()) {
+        if (!decl->fieldType(fieldName)) return nullptr;
+        const VrmlField* value = getField(fieldName);
+        return value ? value : decl->fieldDefault(fieldName);
+    }
+    for (const VrmlInterfaceEntry& entry : decl->fields())
+        if (entry.name == fieldName) return entry.member ? entry.member(*self) : nullptr;
+    return nullptr;
+}
+
 void VrmlNode::render(Viewer*) { changed_ = false; }
 
 void VrmlNode::accumTrans(VrmlNode*) {}

@@ -146,6 +146,9 @@ public:
     virtual void setField(const char* fieldName, const VrmlField& value);
     // Current value of a field (not a copy); only PROTO instances answer.
     virtual const VrmlField* getField(const char* fieldName) const;
+    // Current value of a declared field of any node (a PROTO instance's through
+    // getField), or null when the type keeps no such field. Reports nothing.
+    const VrmlField* fieldValue(const char* fieldName) const;
     virtual void render(Viewer* viewer);
     // Tell the node its nearest enclosing Transform or Billboard.
     virtual void accumTrans(VrmlNode* transform);

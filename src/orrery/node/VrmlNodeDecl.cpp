@@ -72,6 +72,11 @@ void VrmlNodeDecl::addEntry(EntryList& list, const char* name, VrmlFieldType typ
     list.push_front(std::move(entry));
 }
 
+void VrmlNodeDecl::setFieldMember(const char* fieldName, VrmlField* (*member)(VrmlNode& node))
+{
+    if (VrmlInterfaceEntry* entry = findEntry(fields_, fieldName)) entry->member = member;
+}
+
 void VrmlNodeDecl::addEventIn(const char* name, VrmlFieldType type) { addEntry(eventIns_, name, type); }
 
 void VrmlNodeDecl::addEventOut(const char* name, VrmlFieldType type) { addEntry(eventOuts_, name, type); }

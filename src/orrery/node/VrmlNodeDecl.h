@@ -31,6 +31,8 @@ struct VrmlInterfaceEntry {
     VrmlFieldType type = VrmlField::NO_FIELD;
     std::unique_ptr<VrmlField> defaultValue;   // fields only; may be null
     std::vector<VrmlISMapping> isMappings;     // in the order added
+    // Built-in fields: the member of a node of the declaring type that holds the value.
+    VrmlField* (*member)(VrmlNode& node) = nullptr;
 };
 
 class VrmlNodeDecl {
@@ -67,6 +69,8 @@ public:
                          const VrmlField* defaultValue = nullptr);
     // Stores a copy of the value (null allowed) as the field's default.
     void setFieldDefault(const char* fieldName, const VrmlField* defaultValue);
+    // Notes where nodes of this type keep the named field's value.
+    void setFieldMember(const char* fieldName, VrmlField* (*member)(VrmlNode& node));
     void addIS(const char* interfaceName, VrmlNode* node, const char* nodeFieldName);
 
     // Type of the first entry of that exact name, or NO_FIELD (0).

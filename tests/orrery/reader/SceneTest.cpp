@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "orrery/field/VrmlMFNode.h"
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/field/VrmlSFBool.h"
+#include "orrery/field/VrmlSFFloat.h"
+#include "orrery/field/VrmlSFNode.h"
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/node/VrmlNodeProto.h"
+#include "orrery/node/VrmlScope.h"
 #include "orrery/nodes/Bindables.h"
 #include "orrery/nodes/VrmlNodeInline.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
@@ -76,6 +80,47 @@ TEST(Scene, SyntaxErrorAfterTwoNodesKeepsThem)
     EXPECT_EQ(scene.root()->child(1)->scene(), &scene);
     EXPECT_EQ(scene.scope()->findNode("B"), scene.root()->child(1));
     EXPECT_STREQ(scene.urlText(), path.c_str());
+}
+
+// fieldValue reads any declared field of any node, so that a program can walk a world
+// without knowing the node classes: built-in members, inherited ones, PROTO instance
+// values and their declared defaults; nothing for undeclared names or fields without
+// a value kept (Script's own fields are not read through the declaration).
+TEST(Scene, FieldValueReadsDeclaredFieldsOfAnyNode)
+{
+    TempWorldDir dir;
+    const std::string path = dir.writeWorld(
+        "world.wrl",
+        "PROTO P [ field SFFloat size 2 field SFNode part NULL ] { Group { } }\n"
+        "DEF T Transform { translation 1 2 3 children [ DEF S Shape { geometry Box { } } ] }\n"
+        "DEF I P { part DEF M Material { } }\n");
+    SystemCapture capture;
+    VrmlScene scene(path.c_str());
+    ASSERT_TRUE(scene.loadSucceeded());
+    VrmlNode* transform = scene.scope()->findNode("T");
+    VrmlNode* shape = scene.scope()->findNode("S");
+    VrmlNode* instance = scene.scope()->findNode("I");
+    ASSERT_TRUE(transform && shape && instance);
+
+    ASSERT_NE(transform->fieldValue("translation"), nullptr);
+    EXPECT_EQ(transform->fieldValue("translation")->typeName(), std::string("SFVec3f"));
+    const VrmlField* children = transform->fieldValue("children");   // declared by the group base
+    ASSERT_TRUE(children && children->asMFNode());
+    EXPECT_EQ(children->asMFNode()->get(0), shape);
+    ASSERT_TRUE(shape->fieldValue("geometry") && shape->fieldValue("geometry")->asSFNode());
+    EXPECT_STREQ(shape->fieldValue("geometry")->asSFNode()->get()->typeName(), "Box");
+
+    const VrmlField* part = instance->fieldValue("part");
+    ASSERT_TRUE(part && part->asSFNode());
+    EXPECT_EQ(part->asSFNode()->get(), scene.scope()->findNode("M"));
+    const VrmlField* size = instance->fieldValue("size");
+    ASSERT_TRUE(size && size->asSFFloat());
+    EXPECT_EQ(size->asSFFloat()->get(), 2.0f);
+
+    EXPECT_EQ(transform->fieldValue("set_translation"), nullptr);
+    EXPECT_EQ(transform->fieldValue("nothing"), nullptr);
+    EXPECT_EQ(instance->fieldValue("nothing"), nullptr);
+    EXPECT_EQ(capture.all(), "");
 }
 
 TEST(Scene, FirstViewpointIsBoundAndFragmentBindsByName)

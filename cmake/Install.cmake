@@ -1,0 +1,40 @@
+# What `cmake --install` puts in place: the two programs, the Orrery library with its
+# public headers under include/orrery/, a CMake package (find_package(Orrery) gives
+# Orrery::orrery) and a pkg-config file.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS vr2tarn check_ta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS orrery EXPORT OrreryTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+
+# Headers that only the library's own sources use: the scanner and parser, input
+# sources, the media decoders, and the helpers of the built-in node classes. No
+# public header includes them; everything else under src/orrery is the interface.
+set(ORRERY_INTERNAL_HEADERS
+  media/GifDecoder.h media/MediaLimits.h media/WavReader.h
+  node/BuiltInTypes.h node/NewestFirst.h node/VrmlFieldTable.h
+  nodes/BuiltInDecl.h nodes/InterpolationMath.h nodes/MatrixMath.h nodes/SceneKindList.h
+  reader/ByteInputSource.h reader/DecimalFastPath.h reader/GzipInputSource.h
+  reader/InputSource.h reader/Parser.h reader/Scanner.h)
+file(GLOB_RECURSE orrery_headers RELATIVE ${PROJECT_SOURCE_DIR}/src/orrery
+     CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/orrery/*.h)
+list(REMOVE_ITEM orrery_headers ${ORRERY_INTERNAL_HEADERS})
+foreach(header IN LISTS orrery_headers)
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES src/orrery/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orrery/${folder})
+endforeach()
+
+set(orrery_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Orrery)
+install(EXPORT OrreryTargets NAMESPACE Orrery:: DESTINATION ${orrery_cmake_dir})
+configure_package_config_file(cmake/OrreryConfig.cmake.in ${PROJECT_BINARY_DIR}/OrreryConfig.cmake
+                              INSTALL_DESTINATION ${orrery_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/OrreryConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/OrreryConfig.cmake ${PROJECT_BINARY_DIR}/OrreryConfigVersion.cmake
+        DESTINATION ${orrery_cmake_dir})
+
+# The .pc file finds the prefix from its own place, so that `cmake --install --prefix`
+# anywhere gives a working file.
+file(RELATIVE_PATH orrery_pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" orrery_pc_to_prefix "${orrery_pc_to_prefix}")
+configure_file(cmake/orrery.pc.in ${PROJECT_BINARY_DIR}/orrery.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/orrery.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

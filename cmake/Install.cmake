@@ -16,7 +16,7 @@ set(ORRERY_INTERNAL_HEADERS
   reader/ByteInputSource.h reader/DecimalFastPath.h reader/GzipInputSource.h
   reader/InputSource.h reader/Parser.h reader/Scanner.h)
 file(GLOB_RECURSE orrery_headers RELATIVE ${PROJECT_SOURCE_DIR}/src/orrery
-     CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/orrery/*.h)
+     CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/orrery/*.h ${PROJECT_SOURCE_DIR}/src/orrery/*.def)
 list(REMOVE_ITEM orrery_headers ${ORRERY_INTERNAL_HEADERS})
 foreach(header IN LISTS orrery_headers)
   get_filename_component(folder ${header} DIRECTORY)

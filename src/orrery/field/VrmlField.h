@@ -3,50 +3,18 @@
 #include <iosfwd>
 #include <string_view>
 
-class VrmlSFBool;
-class VrmlSFColor;
-class VrmlSFFloat;
-class VrmlSFImage;
-class VrmlSFInt;
-class VrmlSFNode;
-class VrmlSFRotation;
-class VrmlSFString;
-class VrmlSFTime;
-class VrmlSFVec2f;
-class VrmlSFVec3f;
-class VrmlMFColor;
-class VrmlMFFloat;
-class VrmlMFInt;
-class VrmlMFNode;
-class VrmlMFRotation;
-class VrmlMFString;
-class VrmlMFVec2f;
-class VrmlMFVec3f;
+#define ORRERY_FIELD_TYPE(Code, Class, Name) class Vrml##Class;
+#include "orrery/field/FieldTypes.def"
+#undef ORRERY_FIELD_TYPE
 
 class VrmlField {
 public:
-    // The codes index the name table (code - 1); their order is fixed and not alphabetical.
+    // The codes index the name table (code - 1), in the order of the list.
     enum VrmlFieldType : int {
         NO_FIELD = 0,
-        SFBOOL,
-        SFCOLOR,
-        SFFLOAT,
-        SFINT32,
-        SFROTATION,
-        SFTIME,
-        SFVEC2F,
-        SFVEC3F,
-        SFIMAGE,
-        SFSTRING,
-        MFCOLOR,
-        MFFLOAT,
-        MFINT32,
-        MFROTATION,
-        MFSTRING,
-        MFVEC2F,
-        MFVEC3F,
-        SFNODE,
-        MFNODE
+#define ORRERY_FIELD_TYPE(Code, Class, Name) Code,
+#include "orrery/field/FieldTypes.def"
+#undef ORRERY_FIELD_TYPE
     };
 
     virtual ~VrmlField() = default;
@@ -58,44 +26,11 @@ public:
     virtual VrmlFieldType type() const;
 
     // Class queries: each class answers itself from its own pair, null from all others.
-    virtual const VrmlSFBool* asSFBool() const;
-    virtual VrmlSFBool* asSFBool();
-    virtual const VrmlSFColor* asSFColor() const;
-    virtual VrmlSFColor* asSFColor();
-    virtual const VrmlSFFloat* asSFFloat() const;
-    virtual VrmlSFFloat* asSFFloat();
-    virtual const VrmlSFImage* asSFImage() const;
-    virtual VrmlSFImage* asSFImage();
-    virtual const VrmlSFInt* asSFInt() const;
-    virtual VrmlSFInt* asSFInt();
-    virtual const VrmlSFNode* asSFNode() const;
-    virtual VrmlSFNode* asSFNode();
-    virtual const VrmlSFRotation* asSFRotation() const;
-    virtual VrmlSFRotation* asSFRotation();
-    virtual const VrmlSFString* asSFString() const;
-    virtual VrmlSFString* asSFString();
-    virtual const VrmlSFTime* asSFTime() const;
-    virtual VrmlSFTime* asSFTime();
-    virtual const VrmlSFVec2f* asSFVec2f() const;
-    virtual VrmlSFVec2f* asSFVec2f();
-    virtual const VrmlSFVec3f* asSFVec3f() const;
-    virtual VrmlSFVec3f* asSFVec3f();
-    virtual const VrmlMFColor* asMFColor() const;
-    virtual VrmlMFColor* asMFColor();
-    virtual const VrmlMFFloat* asMFFloat() const;
-    virtual VrmlMFFloat* asMFFloat();
-    virtual const VrmlMFInt* asMFInt() const;
-    virtual VrmlMFInt* asMFInt();
-    virtual const VrmlMFNode* asMFNode() const;
-    virtual VrmlMFNode* asMFNode();
-    virtual const VrmlMFRotation* asMFRotation() const;
-    virtual VrmlMFRotation* asMFRotation();
-    virtual const VrmlMFString* asMFString() const;
-    virtual VrmlMFString* asMFString();
-    virtual const VrmlMFVec2f* asMFVec2f() const;
-    virtual VrmlMFVec2f* asMFVec2f();
-    virtual const VrmlMFVec3f* asMFVec3f() const;
-    virtual VrmlMFVec3f* asMFVec3f();
+#define ORRERY_FIELD_TYPE(Code, Class, Name)              \
+    virtual const Vrml##Class* as##Class() const; \
+    virtual Vrml##Class* as##Class();
+#include "orrery/field/FieldTypes.def"
+#undef ORRERY_FIELD_TYPE
 
     // Name of this value's type ("SFBool" ... "MFNode"), or "<invalid field type>".
     const char* typeName() const;

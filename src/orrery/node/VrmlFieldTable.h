@@ -69,29 +69,10 @@ struct VrmlPrintRule {
 
 // Field class -> type code.
 template <class F> struct VrmlFieldTypeOf;
-#define ORRERY_FIELD_TYPE_OF(Class, Code) \
-    class Class;                          \
-    template <> struct VrmlFieldTypeOf<Class> { static constexpr VrmlFieldType value = VrmlField::Code; };
-ORRERY_FIELD_TYPE_OF(VrmlSFBool, SFBOOL)
-ORRERY_FIELD_TYPE_OF(VrmlSFColor, SFCOLOR)
-ORRERY_FIELD_TYPE_OF(VrmlSFFloat, SFFLOAT)
-ORRERY_FIELD_TYPE_OF(VrmlSFInt, SFINT32)
-ORRERY_FIELD_TYPE_OF(VrmlSFRotation, SFROTATION)
-ORRERY_FIELD_TYPE_OF(VrmlSFTime, SFTIME)
-ORRERY_FIELD_TYPE_OF(VrmlSFVec2f, SFVEC2F)
-ORRERY_FIELD_TYPE_OF(VrmlSFVec3f, SFVEC3F)
-ORRERY_FIELD_TYPE_OF(VrmlSFImage, SFIMAGE)
-ORRERY_FIELD_TYPE_OF(VrmlSFString, SFSTRING)
-ORRERY_FIELD_TYPE_OF(VrmlMFColor, MFCOLOR)
-ORRERY_FIELD_TYPE_OF(VrmlMFFloat, MFFLOAT)
-ORRERY_FIELD_TYPE_OF(VrmlMFInt, MFINT32)
-ORRERY_FIELD_TYPE_OF(VrmlMFRotation, MFROTATION)
-ORRERY_FIELD_TYPE_OF(VrmlMFString, MFSTRING)
-ORRERY_FIELD_TYPE_OF(VrmlMFVec2f, MFVEC2F)
-ORRERY_FIELD_TYPE_OF(VrmlMFVec3f, MFVEC3F)
-ORRERY_FIELD_TYPE_OF(VrmlSFNode, SFNODE)
-ORRERY_FIELD_TYPE_OF(VrmlMFNode, MFNODE)
-#undef ORRERY_FIELD_TYPE_OF
+#define ORRERY_FIELD_TYPE(Code, Class, Name) \
+    template <> struct VrmlFieldTypeOf<Vrml##Class> { static constexpr VrmlFieldType value = VrmlField::Code; };
+#include "orrery/field/FieldTypes.def"
+#undef ORRERY_FIELD_TYPE
 
 namespace vrml_field_table_detail {
 

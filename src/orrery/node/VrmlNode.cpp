@@ -194,51 +194,10 @@ void VrmlNode::cloneRoutes(VrmlScope* scope)
     }
 }
 
-VrmlNodeAnchor* VrmlNode::asAnchor() { return nullptr; }
-VrmlNodeAppearance* VrmlNode::asAppearance() { return nullptr; }
-VrmlNodeAudioClip* VrmlNode::asAudioClip() { return nullptr; }
-VrmlNodeBackground* VrmlNode::asBackground() { return nullptr; }
-VrmlNodeBox* VrmlNode::asBox() { return nullptr; }
-VrmlNodeChild* VrmlNode::asChild() { return nullptr; }
-VrmlNodeColor* VrmlNode::asColor() { return nullptr; }
-VrmlNodeCone* VrmlNode::asCone() { return nullptr; }
-VrmlNodeCoordinate* VrmlNode::asCoordinate() { return nullptr; }
-VrmlNodeCylinder* VrmlNode::asCylinder() { return nullptr; }
-VrmlNodeDirLight* VrmlNode::asDirLight() { return nullptr; }
-VrmlNodeElevationGrid* VrmlNode::asElevationGrid() { return nullptr; }
-VrmlNodeExtrusion* VrmlNode::asExtrusion() { return nullptr; }
-VrmlNodeFog* VrmlNode::asFog() { return nullptr; }
-VrmlNodeFontStyle* VrmlNode::asFontStyle() { return nullptr; }
-VrmlNodeGeometry* VrmlNode::asGeometry() { return nullptr; }
-VrmlNodeGroup* VrmlNode::asGroup() { return nullptr; }
-VrmlNodeIFaceSet* VrmlNode::asIFaceSet() { return nullptr; }
-VrmlNodeImageTexture* VrmlNode::asImageTexture() { return nullptr; }
-VrmlNodePixelTexture* VrmlNode::asPixelTexture() { return nullptr; }
-VrmlNodeInline* VrmlNode::asInline() { return nullptr; }
-VrmlNodeLight* VrmlNode::asLight() { return nullptr; }
-VrmlNodeMaterial* VrmlNode::asMaterial() { return nullptr; }
-VrmlNodeMovieTexture* VrmlNode::asMovieTexture() { return nullptr; }
-VrmlNodeNavigationInfo* VrmlNode::asNavigationInfo() { return nullptr; }
-VrmlNodeNormal* VrmlNode::asNormal() { return nullptr; }
-VrmlNodePlaneSensor* VrmlNode::asPlaneSensor() { return nullptr; }
-VrmlNodePointLight* VrmlNode::asPointLight() { return nullptr; }
-VrmlNodeScript* VrmlNode::asScript() { return nullptr; }
-VrmlNodeShape* VrmlNode::asShape() { return nullptr; }
-VrmlNodeSphere* VrmlNode::asSphere() { return nullptr; }
-VrmlNodeSound* VrmlNode::asSound() { return nullptr; }
-VrmlNodeSpotLight* VrmlNode::asSpotLight() { return nullptr; }
-VrmlNodeSwitch* VrmlNode::asSwitch() { return nullptr; }
-VrmlNodeTexture* VrmlNode::asTexture() { return nullptr; }
-VrmlNodeTextureCoordinate* VrmlNode::asTextureCoordinate() { return nullptr; }
-VrmlNodeTextureTransform* VrmlNode::asTextureTransform() { return nullptr; }
-VrmlNodeTimeSensor* VrmlNode::asTimeSensor() { return nullptr; }
-VrmlNodeTouchSensor* VrmlNode::asTouchSensor() { return nullptr; }
-VrmlNodeTransform* VrmlNode::asTransform() { return nullptr; }
-VrmlNodeViewpoint* VrmlNode::asViewpoint() { return nullptr; }
-VrmlNodeLOD* VrmlNode::asLOD() { return nullptr; }
-VrmlNodeScalarInt* VrmlNode::asScalarInt() { return nullptr; }
-VrmlNodeOrientationInt* VrmlNode::asOrientationInt() { return nullptr; }
-VrmlNodePositionInt* VrmlNode::asPositionInt() { return nullptr; }
+#define ORRERY_NODE_KIND(Query, Class) \
+    Class* VrmlNode::Query() { return nullptr; }
+#include "orrery/node/NodeKinds.def"
+#undef ORRERY_NODE_KIND
 VrmlNodeProto* VrmlNode::asProto() { return nullptr; }
 
 void VrmlNode::addToScene(VrmlScene* scene, const char*) { scene_ = scene; }

@@ -16,51 +16,9 @@ class VrmlScope;
 class Viewer;
 
 // The catalogue classes, for the downcast queries.
-class VrmlNodeAnchor;
-class VrmlNodeAppearance;
-class VrmlNodeAudioClip;
-class VrmlNodeBackground;
-class VrmlNodeBox;
-class VrmlNodeChild;
-class VrmlNodeColor;
-class VrmlNodeCone;
-class VrmlNodeCoordinate;
-class VrmlNodeCylinder;
-class VrmlNodeDirLight;
-class VrmlNodeElevationGrid;
-class VrmlNodeExtrusion;
-class VrmlNodeFog;
-class VrmlNodeFontStyle;
-class VrmlNodeGeometry;
-class VrmlNodeGroup;
-class VrmlNodeIFaceSet;
-class VrmlNodeImageTexture;
-class VrmlNodePixelTexture;
-class VrmlNodeInline;
-class VrmlNodeLight;
-class VrmlNodeMaterial;
-class VrmlNodeMovieTexture;
-class VrmlNodeNavigationInfo;
-class VrmlNodeNormal;
-class VrmlNodePlaneSensor;
-class VrmlNodePointLight;
-class VrmlNodeScript;
-class VrmlNodeShape;
-class VrmlNodeSphere;
-class VrmlNodeSound;
-class VrmlNodeSpotLight;
-class VrmlNodeSwitch;
-class VrmlNodeTexture;
-class VrmlNodeTextureCoordinate;
-class VrmlNodeTextureTransform;
-class VrmlNodeTimeSensor;
-class VrmlNodeTouchSensor;
-class VrmlNodeTransform;
-class VrmlNodeViewpoint;
-class VrmlNodeLOD;
-class VrmlNodeScalarInt;
-class VrmlNodeOrientationInt;
-class VrmlNodePositionInt;
+#define ORRERY_NODE_KIND(Query, Class) class Class;
+#include "orrery/node/NodeKinds.def"
+#undef ORRERY_NODE_KIND
 class VrmlNodeProto;
 
 // One outgoing route, owned by its source node. The target is not counted.
@@ -89,51 +47,9 @@ public:
     virtual void cloneRoutes(VrmlScope* scope);
 
     // Downcasts: the node as the named class, or null.
-    virtual VrmlNodeAnchor* asAnchor();
-    virtual VrmlNodeAppearance* asAppearance();
-    virtual VrmlNodeAudioClip* asAudioClip();
-    virtual VrmlNodeBackground* asBackground();
-    virtual VrmlNodeBox* asBox();
-    virtual VrmlNodeChild* asChild();
-    virtual VrmlNodeColor* asColor();
-    virtual VrmlNodeCone* asCone();
-    virtual VrmlNodeCoordinate* asCoordinate();
-    virtual VrmlNodeCylinder* asCylinder();
-    virtual VrmlNodeDirLight* asDirLight();
-    virtual VrmlNodeElevationGrid* asElevationGrid();
-    virtual VrmlNodeExtrusion* asExtrusion();
-    virtual VrmlNodeFog* asFog();
-    virtual VrmlNodeFontStyle* asFontStyle();
-    virtual VrmlNodeGeometry* asGeometry();
-    virtual VrmlNodeGroup* asGroup();
-    virtual VrmlNodeIFaceSet* asIFaceSet();
-    virtual VrmlNodeImageTexture* asImageTexture();
-    virtual VrmlNodePixelTexture* asPixelTexture();
-    virtual VrmlNodeInline* asInline();
-    virtual VrmlNodeLight* asLight();
-    virtual VrmlNodeMaterial* asMaterial();
-    virtual VrmlNodeMovieTexture* asMovieTexture();
-    virtual VrmlNodeNavigationInfo* asNavigationInfo();
-    virtual VrmlNodeNormal* asNormal();
-    virtual VrmlNodePlaneSensor* asPlaneSensor();
-    virtual VrmlNodePointLight* asPointLight();
-    virtual VrmlNodeScript* asScript();
-    virtual VrmlNodeShape* asShape();
-    virtual VrmlNodeSphere* asSphere();
-    virtual VrmlNodeSound* asSound();
-    virtual VrmlNodeSpotLight* asSpotLight();
-    virtual VrmlNodeSwitch* asSwitch();
-    virtual VrmlNodeTexture* asTexture();
-    virtual VrmlNodeTextureCoordinate* asTextureCoordinate();
-    virtual VrmlNodeTextureTransform* asTextureTransform();
-    virtual VrmlNodeTimeSensor* asTimeSensor();
-    virtual VrmlNodeTouchSensor* asTouchSensor();
-    virtual VrmlNodeTransform* asTransform();
-    virtual VrmlNodeViewpoint* asViewpoint();
-    virtual VrmlNodeLOD* asLOD();
-    virtual VrmlNodeScalarInt* asScalarInt();
-    virtual VrmlNodeOrientationInt* asOrientationInt();
-    virtual VrmlNodePositionInt* asPositionInt();
+#define ORRERY_NODE_KIND(Query, Class) virtual Class* Query();
+#include "orrery/node/NodeKinds.def"
+#undef ORRERY_NODE_KIND
     virtual VrmlNodeProto* asProto();
 
     // Attach to a scene; classes holding nodes pass scene and base url on.

@@ -48,58 +48,14 @@ VrmlNode* VrmlNodeProto::nodeAt(long index) const
     return (*nodes_)[static_cast<std::size_t>(index)];
 }
 
-#define ORRERY_FORWARD_DOWNCAST(Query, Class)             \
+#define ORRERY_NODE_KIND(Query, Class)             \
     Class* VrmlNodeProto::Query()                         \
     {                                                     \
         VrmlNode* first = firstNode();                    \
         return first ? first->Query() : nullptr;          \
     }
-ORRERY_FORWARD_DOWNCAST(asAnchor, VrmlNodeAnchor)
-ORRERY_FORWARD_DOWNCAST(asAppearance, VrmlNodeAppearance)
-ORRERY_FORWARD_DOWNCAST(asAudioClip, VrmlNodeAudioClip)
-ORRERY_FORWARD_DOWNCAST(asBackground, VrmlNodeBackground)
-ORRERY_FORWARD_DOWNCAST(asBox, VrmlNodeBox)
-ORRERY_FORWARD_DOWNCAST(asChild, VrmlNodeChild)
-ORRERY_FORWARD_DOWNCAST(asColor, VrmlNodeColor)
-ORRERY_FORWARD_DOWNCAST(asCone, VrmlNodeCone)
-ORRERY_FORWARD_DOWNCAST(asCoordinate, VrmlNodeCoordinate)
-ORRERY_FORWARD_DOWNCAST(asCylinder, VrmlNodeCylinder)
-ORRERY_FORWARD_DOWNCAST(asDirLight, VrmlNodeDirLight)
-ORRERY_FORWARD_DOWNCAST(asElevationGrid, VrmlNodeElevationGrid)
-ORRERY_FORWARD_DOWNCAST(asExtrusion, VrmlNodeExtrusion)
-ORRERY_FORWARD_DOWNCAST(asFog, VrmlNodeFog)
-ORRERY_FORWARD_DOWNCAST(asFontStyle, VrmlNodeFontStyle)
-ORRERY_FORWARD_DOWNCAST(asGeometry, VrmlNodeGeometry)
-ORRERY_FORWARD_DOWNCAST(asGroup, VrmlNodeGroup)
-ORRERY_FORWARD_DOWNCAST(asIFaceSet, VrmlNodeIFaceSet)
-ORRERY_FORWARD_DOWNCAST(asImageTexture, VrmlNodeImageTexture)
-ORRERY_FORWARD_DOWNCAST(asPixelTexture, VrmlNodePixelTexture)
-ORRERY_FORWARD_DOWNCAST(asInline, VrmlNodeInline)
-ORRERY_FORWARD_DOWNCAST(asLight, VrmlNodeLight)
-ORRERY_FORWARD_DOWNCAST(asMaterial, VrmlNodeMaterial)
-ORRERY_FORWARD_DOWNCAST(asMovieTexture, VrmlNodeMovieTexture)
-ORRERY_FORWARD_DOWNCAST(asNavigationInfo, VrmlNodeNavigationInfo)
-ORRERY_FORWARD_DOWNCAST(asNormal, VrmlNodeNormal)
-ORRERY_FORWARD_DOWNCAST(asPlaneSensor, VrmlNodePlaneSensor)
-ORRERY_FORWARD_DOWNCAST(asPointLight, VrmlNodePointLight)
-ORRERY_FORWARD_DOWNCAST(asScript, VrmlNodeScript)
-ORRERY_FORWARD_DOWNCAST(asShape, VrmlNodeShape)
-ORRERY_FORWARD_DOWNCAST(asSphere, VrmlNodeSphere)
-ORRERY_FORWARD_DOWNCAST(asSound, VrmlNodeSound)
-ORRERY_FORWARD_DOWNCAST(asSpotLight, VrmlNodeSpotLight)
-ORRERY_FORWARD_DOWNCAST(asSwitch, VrmlNodeSwitch)
-ORRERY_FORWARD_DOWNCAST(asTexture, VrmlNodeTexture)
-ORRERY_FORWARD_DOWNCAST(asTextureCoordinate, VrmlNodeTextureCoordinate)
-ORRERY_FORWARD_DOWNCAST(asTextureTransform, VrmlNodeTextureTransform)
-ORRERY_FORWARD_DOWNCAST(asTimeSensor, VrmlNodeTimeSensor)
-ORRERY_FORWARD_DOWNCAST(asTouchSensor, VrmlNodeTouchSensor)
-ORRERY_FORWARD_DOWNCAST(asTransform, VrmlNodeTransform)
-ORRERY_FORWARD_DOWNCAST(asViewpoint, VrmlNodeViewpoint)
-ORRERY_FORWARD_DOWNCAST(asLOD, VrmlNodeLOD)
-ORRERY_FORWARD_DOWNCAST(asScalarInt, VrmlNodeScalarInt)
-ORRERY_FORWARD_DOWNCAST(asOrientationInt, VrmlNodeOrientationInt)
-ORRERY_FORWARD_DOWNCAST(asPositionInt, VrmlNodePositionInt)
-#undef ORRERY_FORWARD_DOWNCAST
+#include "orrery/node/NodeKinds.def"
+#undef ORRERY_NODE_KIND
 
 void VrmlNodeProto::instantiate()
 {

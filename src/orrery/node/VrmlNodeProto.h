@@ -40,51 +40,9 @@ public:
     // Makes the private copy of the body (once) and connects it.
     void instantiate();
 
-    VrmlNodeAnchor* asAnchor() override;
-    VrmlNodeAppearance* asAppearance() override;
-    VrmlNodeAudioClip* asAudioClip() override;
-    VrmlNodeBackground* asBackground() override;
-    VrmlNodeBox* asBox() override;
-    VrmlNodeChild* asChild() override;
-    VrmlNodeColor* asColor() override;
-    VrmlNodeCone* asCone() override;
-    VrmlNodeCoordinate* asCoordinate() override;
-    VrmlNodeCylinder* asCylinder() override;
-    VrmlNodeDirLight* asDirLight() override;
-    VrmlNodeElevationGrid* asElevationGrid() override;
-    VrmlNodeExtrusion* asExtrusion() override;
-    VrmlNodeFog* asFog() override;
-    VrmlNodeFontStyle* asFontStyle() override;
-    VrmlNodeGeometry* asGeometry() override;
-    VrmlNodeGroup* asGroup() override;
-    VrmlNodeIFaceSet* asIFaceSet() override;
-    VrmlNodeImageTexture* asImageTexture() override;
-    VrmlNodePixelTexture* asPixelTexture() override;
-    VrmlNodeInline* asInline() override;
-    VrmlNodeLight* asLight() override;
-    VrmlNodeMaterial* asMaterial() override;
-    VrmlNodeMovieTexture* asMovieTexture() override;
-    VrmlNodeNavigationInfo* asNavigationInfo() override;
-    VrmlNodeNormal* asNormal() override;
-    VrmlNodePlaneSensor* asPlaneSensor() override;
-    VrmlNodePointLight* asPointLight() override;
-    VrmlNodeScript* asScript() override;
-    VrmlNodeShape* asShape() override;
-    VrmlNodeSphere* asSphere() override;
-    VrmlNodeSound* asSound() override;
-    VrmlNodeSpotLight* asSpotLight() override;
-    VrmlNodeSwitch* asSwitch() override;
-    VrmlNodeTexture* asTexture() override;
-    VrmlNodeTextureCoordinate* asTextureCoordinate() override;
-    VrmlNodeTextureTransform* asTextureTransform() override;
-    VrmlNodeTimeSensor* asTimeSensor() override;
-    VrmlNodeTouchSensor* asTouchSensor() override;
-    VrmlNodeTransform* asTransform() override;
-    VrmlNodeViewpoint* asViewpoint() override;
-    VrmlNodeLOD* asLOD() override;
-    VrmlNodeScalarInt* asScalarInt() override;
-    VrmlNodeOrientationInt* asOrientationInt() override;
-    VrmlNodePositionInt* asPositionInt() override;
+#define ORRERY_NODE_KIND(Query, Class) Class* Query() override;
+#include "orrery/node/NodeKinds.def"
+#undef ORRERY_NODE_KIND
     VrmlNodeProto* asProto() override { return this; }
 
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;

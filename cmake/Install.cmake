@@ -11,7 +11,7 @@ install(TARGETS orrery EXPORT OrreryTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_
 # public header includes them; everything else under src/orrery is the interface.
 set(ORRERY_INTERNAL_HEADERS
   media/GifDecoder.h media/MediaLimits.h media/WavReader.h
-  node/BuiltInTypes.h node/NewestFirst.h node/VrmlFieldTable.h
+  node/BuiltInTypes.h node/NewestFirst.h
   nodes/BuiltInDecl.h nodes/InterpolationMath.h nodes/MatrixMath.h nodes/SceneKindList.h
   reader/ByteInputSource.h reader/DecimalFastPath.h reader/GzipInputSource.h
   reader/InputSource.h reader/Parser.h reader/Scanner.h)

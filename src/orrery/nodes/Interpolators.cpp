@@ -89,62 +89,41 @@ template <std::size_t Width> void blendLinear(const float* a, const float* b, fl
 
 }  // namespace
 
-// The members every interpolator class defines the same way: its interface table
-// (set_fraction, key, keyValue, value_changed), declaration, creator, copy,
-// table-driven setField and printFields, and the set_fraction handling around
-// the class's own interpolate().
-#define ORRERY_INTERPOLATOR_COMMON(Class, TypeName)                                                \
-    const VrmlFieldTable& Class::fieldTable()                                                      \
-    {                                                                                              \
-        using Self = Class;                                                                        \
-        using R = VrmlPrintRule;                                                                   \
-        static const VrmlFieldDesc descs[] = {                                                     \
-            vrmlEventIn("set_fraction", VrmlField::SFFLOAT),                                       \
-            vrmlExposedField<&Self::key_>("key", R::notEmpty()),                                   \
-            vrmlExposedField<&Self::keyValue_>("keyValue", R::notEmpty()),                         \
-            vrmlEventOutMember<&Self::value_>("value_changed"),                                    \
-        };                                                                                         \
-        static const VrmlFieldTable table(descs);                                                  \
-        return table;                                                                              \
-    }                                                                                              \
-    VrmlNodeDecl* Class::declareType(VrmlNodeDecl* decl)                                           \
-    {                                                                                              \
-        static VrmlNodeDecl* own = nullptr;                                                        \
-        return declareBuiltIn(own, decl, TypeName, &newInstance, &VrmlNodeChild::declareType,      \
-                              fieldTable());                                                       \
-    }                                                                                              \
-    VrmlNode* Class::newInstance(VrmlScene* scene) { return new Class(scene); }                    \
-    Class::Class(VrmlScene* scene)                                                                 \
-        : VrmlNodeChild(scene)                                                                     \
-    {                                                                                              \
-    }                                                                                              \
-    VrmlNodeDecl* Class::nodeDecl() const { return declareType(nullptr); }                         \
-    VrmlNode* Class::cloneSelf() const { return new Class(*this); }                                \
-    void Class::setField(const char* fieldName, const VrmlField& value)                            \
-    {                                                                                              \
-        if (!fieldTable().setField(*this, fieldName, value))                                       \
-            VrmlNodeChild::setField(fieldName, value);                                             \
-    }                                                                                              \
-    std::ostream& Class::printFields(std::ostream& out, int indent) const                          \
-    {                                                                                              \
-        fieldTable().printFields(*this, out, indent);                                              \
-        return out;                                                                                \
-    }                                                                                              \
-    void Class::eventIn(double timeStamp, const char* eventName, const VrmlField* value)           \
-    {                                                                                              \
-        const std::optional<float> fraction =                                                      \
-            receivedFraction(*this, timeStamp, eventName, value);                                  \
-        if (fraction && interpolate(*fraction)) emitEvent(timeStamp, "value_changed", value_);     \
-    }
+template <class Self, class KeyValues, class Value>
+const VrmlFieldTable& VrmlNodeInterpolator<Self, KeyValues, Value>::fieldTable()
+{
+    using Base = VrmlNodeInterpolator<Self, KeyValues, Value>;
+    using R = VrmlPrintRule;
+    static const VrmlFieldDesc descs[] = {
+        vrmlEventIn("set_fraction", VrmlField::SFFLOAT),
+        vrmlExposedField<&Base::key_>("key", R::notEmpty()),
+        vrmlExposedField<&Base::keyValue_>("keyValue", R::notEmpty()),
+        vrmlEventOutMember<&Base::value_>("value_changed"),
+    };
+    static const VrmlFieldTable table(descs);
+    return table;
+}
 
-ORRERY_INTERPOLATOR_COMMON(VrmlNodeColorInt, "ColorInterpolator")
-ORRERY_INTERPOLATOR_COMMON(VrmlNodeCoordinateInt, "CoordinateInterpolator")
-ORRERY_INTERPOLATOR_COMMON(VrmlNodeNormalInt, "NormalInterpolator")
-ORRERY_INTERPOLATOR_COMMON(VrmlNodeOrientationInt, "OrientationInterpolator")
-ORRERY_INTERPOLATOR_COMMON(VrmlNodePositionInt, "PositionInterpolator")
-ORRERY_INTERPOLATOR_COMMON(VrmlNodeScalarInt, "ScalarInterpolator")
+template <class Self, class KeyValues, class Value>
+void VrmlNodeInterpolator<Self, KeyValues, Value>::eventIn(double timeStamp, const char* eventName,
+                                                           const VrmlField* value)
+{
+    const std::optional<float> fraction = receivedFraction(*this, timeStamp, eventName, value);
+    if (fraction && static_cast<Self*>(this)->interpolate(*fraction))
+        this->emitEvent(timeStamp, "value_changed", value_);
+}
 
-#undef ORRERY_INTERPOLATOR_COMMON
+template class VrmlNodeInterpolator<VrmlNodeColorInt, VrmlMFColor, VrmlSFColor>;
+template class VrmlNodeInterpolator<VrmlNodeCoordinateInt, VrmlMFVec3f, VrmlMFVec3f>;
+template class VrmlNodeInterpolator<VrmlNodeNormalInt, VrmlMFVec3f, VrmlMFVec3f>;
+template class VrmlNodeInterpolator<VrmlNodeOrientationInt, VrmlMFRotation, VrmlSFRotation>;
+template class VrmlNodeInterpolator<VrmlNodePositionInt, VrmlMFVec3f, VrmlSFVec3f>;
+template class VrmlNodeInterpolator<VrmlNodeScalarInt, VrmlMFFloat, VrmlSFFloat>;
+
+VrmlNodeColorInt::VrmlNodeColorInt(VrmlScene* scene) : VrmlNodeInterpolator(scene)
+{
+    value_ = VrmlSFColor(1.0f, 1.0f, 1.0f);
+}
 
 bool VrmlNodeColorInt::interpolate(float fraction)
 {

@@ -14,171 +14,107 @@
 #include "orrery/field/VrmlSFRotation.h"
 #include "orrery/field/VrmlSFVec3f.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
 class VrmlFieldTable;
 
-class VrmlNodeColorInt : public VrmlNodeChild {
+// What the six interpolators share: the interface (set_fraction, key, keyValue,
+// value_changed), the key and value members, and the set_fraction handling around
+// the class's own interpolate(fraction), which computes value_ and says whether
+// there was anything to compute.
+template <class Self, class KeyValues, class Value>
+class VrmlNodeInterpolator : public VrmlNodeOf<Self, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
 
+    const VrmlMFFloat& getKey() const { return key_; }
+    const KeyValues& getKeyValue() const { return keyValue_; }
+    // The value last computed (sent as value_changed).
+    const Value& value() const { return value_; }
+
+protected:
+    using VrmlNodeOf<Self, VrmlNodeChild>::VrmlNodeOf;
+    static const VrmlFieldTable& fieldTable();
+
+    VrmlMFFloat key_;
+    KeyValues keyValue_;
+    Value value_;
+};
+
+class VrmlNodeColorInt : public VrmlNodeInterpolator<VrmlNodeColorInt, VrmlMFColor, VrmlSFColor> {
+public:
+    static constexpr const char* kTypeName = "ColorInterpolator";
     explicit VrmlNodeColorInt(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
-
-    const VrmlMFFloat& getKey() const { return key_; }
-    const VrmlMFColor& getKeyValue() const { return keyValue_; }
-    // The value last computed (sent as value_changed).
-    const VrmlSFColor& value() const { return value_; }
-
 private:
+    friend VrmlNodeOf;
+    friend VrmlNodeInterpolator;
     VrmlNodeColorInt(const VrmlNodeColorInt& other) = default;
-    static const VrmlFieldTable& fieldTable();
     bool interpolate(float fraction);
-
-    VrmlMFFloat key_;
-    VrmlMFColor keyValue_;
-    VrmlSFColor value_{1.0f, 1.0f, 1.0f};
 };
 
-class VrmlNodeCoordinateInt : public VrmlNodeChild {
+class VrmlNodeCoordinateInt
+    : public VrmlNodeInterpolator<VrmlNodeCoordinateInt, VrmlMFVec3f, VrmlMFVec3f> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
-
-    explicit VrmlNodeCoordinateInt(VrmlScene* scene = nullptr);
-
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
-
-    const VrmlMFFloat& getKey() const { return key_; }
-    const VrmlMFVec3f& getKeyValue() const { return keyValue_; }
-    const VrmlMFVec3f& value() const { return value_; }
+    static constexpr const char* kTypeName = "CoordinateInterpolator";
+    explicit VrmlNodeCoordinateInt(VrmlScene* scene = nullptr) : VrmlNodeInterpolator(scene) {}
 
 private:
+    friend VrmlNodeOf;
+    friend VrmlNodeInterpolator;
     VrmlNodeCoordinateInt(const VrmlNodeCoordinateInt& other) = default;
-    static const VrmlFieldTable& fieldTable();
     bool interpolate(float fraction);
-
-    VrmlMFFloat key_;
-    VrmlMFVec3f keyValue_;
-    VrmlMFVec3f value_;
 };
 
-class VrmlNodeNormalInt : public VrmlNodeChild {
+class VrmlNodeNormalInt : public VrmlNodeInterpolator<VrmlNodeNormalInt, VrmlMFVec3f, VrmlMFVec3f> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
-
-    explicit VrmlNodeNormalInt(VrmlScene* scene = nullptr);
-
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
-
-    const VrmlMFFloat& getKey() const { return key_; }
-    const VrmlMFVec3f& getKeyValue() const { return keyValue_; }
-    const VrmlMFVec3f& value() const { return value_; }
+    static constexpr const char* kTypeName = "NormalInterpolator";
+    explicit VrmlNodeNormalInt(VrmlScene* scene = nullptr) : VrmlNodeInterpolator(scene) {}
 
 private:
+    friend VrmlNodeOf;
+    friend VrmlNodeInterpolator;
     VrmlNodeNormalInt(const VrmlNodeNormalInt& other) = default;
-    static const VrmlFieldTable& fieldTable();
     bool interpolate(float fraction);
-
-    VrmlMFFloat key_;
-    VrmlMFVec3f keyValue_;
-    VrmlMFVec3f value_;
 };
 
-class VrmlNodeOrientationInt : public VrmlNodeChild {
+class VrmlNodeOrientationInt
+    : public VrmlNodeInterpolator<VrmlNodeOrientationInt, VrmlMFRotation, VrmlSFRotation> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
-
-    explicit VrmlNodeOrientationInt(VrmlScene* scene = nullptr);
-
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
+    static constexpr const char* kTypeName = "OrientationInterpolator";
+    explicit VrmlNodeOrientationInt(VrmlScene* scene = nullptr) : VrmlNodeInterpolator(scene) {}
     VrmlNodeOrientationInt* asOrientationInt() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
-
-    virtual const VrmlMFFloat& getKey() const { return key_; }
-    virtual const VrmlMFRotation& getKeyValue() const { return keyValue_; }
-    const VrmlSFRotation& value() const { return value_; }
 
 private:
+    friend VrmlNodeOf;
+    friend VrmlNodeInterpolator;
     VrmlNodeOrientationInt(const VrmlNodeOrientationInt& other) = default;
-    static const VrmlFieldTable& fieldTable();
     bool interpolate(float fraction);
-
-    VrmlMFFloat key_;
-    VrmlMFRotation keyValue_;
-    VrmlSFRotation value_{0.0f, 0.0f, 1.0f, 0.0f};
 };
 
-class VrmlNodePositionInt : public VrmlNodeChild {
+class VrmlNodePositionInt
+    : public VrmlNodeInterpolator<VrmlNodePositionInt, VrmlMFVec3f, VrmlSFVec3f> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
-
-    explicit VrmlNodePositionInt(VrmlScene* scene = nullptr);
-
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
+    static constexpr const char* kTypeName = "PositionInterpolator";
+    explicit VrmlNodePositionInt(VrmlScene* scene = nullptr) : VrmlNodeInterpolator(scene) {}
     VrmlNodePositionInt* asPositionInt() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
-
-    virtual const VrmlMFFloat& getKey() const { return key_; }
-    virtual const VrmlMFVec3f& getKeyValue() const { return keyValue_; }
-    const VrmlSFVec3f& value() const { return value_; }
 
 private:
+    friend VrmlNodeOf;
+    friend VrmlNodeInterpolator;
     VrmlNodePositionInt(const VrmlNodePositionInt& other) = default;
-    static const VrmlFieldTable& fieldTable();
     bool interpolate(float fraction);
-
-    VrmlMFFloat key_;
-    VrmlMFVec3f keyValue_;
-    VrmlSFVec3f value_;
 };
 
-class VrmlNodeScalarInt : public VrmlNodeChild {
+class VrmlNodeScalarInt : public VrmlNodeInterpolator<VrmlNodeScalarInt, VrmlMFFloat, VrmlSFFloat> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
-
-    explicit VrmlNodeScalarInt(VrmlScene* scene = nullptr);
-
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
+    static constexpr const char* kTypeName = "ScalarInterpolator";
+    explicit VrmlNodeScalarInt(VrmlScene* scene = nullptr) : VrmlNodeInterpolator(scene) {}
     VrmlNodeScalarInt* asScalarInt() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
-
-    virtual const VrmlMFFloat& getKey() const { return key_; }
-    virtual const VrmlMFFloat& getKeyValue() const { return keyValue_; }
-    const VrmlSFFloat& value() const { return value_; }
 
 private:
+    friend VrmlNodeOf;
+    friend VrmlNodeInterpolator;
     VrmlNodeScalarInt(const VrmlNodeScalarInt& other) = default;
-    static const VrmlFieldTable& fieldTable();
     bool interpolate(float fraction);
-
-    VrmlMFFloat key_;
-    VrmlMFFloat keyValue_;
-    VrmlSFFloat value_{0.0f};
 };

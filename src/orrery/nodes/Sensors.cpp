@@ -5,34 +5,6 @@
 #include <algorithm>
 #include <ostream>
 
-// The members every sensor class defines the same way: its declaration, creator,
-// copy, and the table-driven setField and printFields.
-#define ORRERY_SENSOR_COMMON(Class, TypeName)                                                      \
-    VrmlNodeDecl* Class::declareType(VrmlNodeDecl* decl)                                           \
-    {                                                                                              \
-        static VrmlNodeDecl* own = nullptr;                                                        \
-        return declareBuiltIn(own, decl, TypeName, &newInstance, &VrmlNodeChild::declareType,      \
-                              fieldTable());                                                       \
-    }                                                                                              \
-    VrmlNode* Class::newInstance(VrmlScene* scene) { return new Class(scene); }                    \
-    VrmlNodeDecl* Class::nodeDecl() const { return declareType(nullptr); }                         \
-    VrmlNode* Class::cloneSelf() const { return new Class(*this); }                                \
-    void Class::setField(const char* fieldName, const VrmlField& value)                            \
-    {                                                                                              \
-        if (!fieldTable().setField(*this, fieldName, value))                                       \
-            VrmlNodeChild::setField(fieldName, value);                                             \
-    }                                                                                              \
-    std::ostream& Class::printFields(std::ostream& out, int indent) const                          \
-    {                                                                                              \
-        fieldTable().printFields(*this, out, indent);                                              \
-        return out;                                                                                \
-    }                                                                                              \
-    Class::Class(VrmlScene* scene)                                                                 \
-        : VrmlNodeChild(scene)                                                                     \
-    {                                                                                              \
-        markChanged();                                                                             \
-    }
-
 // ------------------------------------------------------- VrmlNodeCylinderSensor
 
 const VrmlFieldTable& VrmlNodeCylinderSensor::fieldTable()
@@ -54,7 +26,7 @@ const VrmlFieldTable& VrmlNodeCylinderSensor::fieldTable()
     return table;
 }
 
-ORRERY_SENSOR_COMMON(VrmlNodeCylinderSensor, "CylinderSensor")
+VrmlNodeCylinderSensor::VrmlNodeCylinderSensor(VrmlScene* scene) : VrmlNodeOf(scene) { markChanged(); }
 
 // ---------------------------------------------------------- VrmlNodePlaneSensor
 
@@ -76,7 +48,7 @@ const VrmlFieldTable& VrmlNodePlaneSensor::fieldTable()
     return table;
 }
 
-ORRERY_SENSOR_COMMON(VrmlNodePlaneSensor, "PlaneSensor")
+VrmlNodePlaneSensor::VrmlNodePlaneSensor(VrmlScene* scene) : VrmlNodeOf(scene) { markChanged(); }
 
 void VrmlNodePlaneSensor::accumTrans(VrmlNode* transform) { enclosingTransform_ = transform; }
 
@@ -146,7 +118,7 @@ const VrmlFieldTable& VrmlNodeProximitySensor::fieldTable()
     return table;
 }
 
-ORRERY_SENSOR_COMMON(VrmlNodeProximitySensor, "ProximitySensor")
+VrmlNodeProximitySensor::VrmlNodeProximitySensor(VrmlScene* scene) : VrmlNodeOf(scene) { markChanged(); }
 
 // --------------------------------------------------------- VrmlNodeSphereSensor
 
@@ -166,7 +138,7 @@ const VrmlFieldTable& VrmlNodeSphereSensor::fieldTable()
     return table;
 }
 
-ORRERY_SENSOR_COMMON(VrmlNodeSphereSensor, "SphereSensor")
+VrmlNodeSphereSensor::VrmlNodeSphereSensor(VrmlScene* scene) : VrmlNodeOf(scene) { markChanged(); }
 
 // ---------------------------------------------------------- VrmlNodeTouchSensor
 
@@ -187,7 +159,7 @@ const VrmlFieldTable& VrmlNodeTouchSensor::fieldTable()
     return table;
 }
 
-ORRERY_SENSOR_COMMON(VrmlNodeTouchSensor, "TouchSensor")
+VrmlNodeTouchSensor::VrmlNodeTouchSensor(VrmlScene* scene) : VrmlNodeOf(scene) { markChanged(); }
 
 void VrmlNodeTouchSensor::activate(double timeStamp, bool isOver, bool isActive,
                                    const double point[3])
@@ -229,6 +201,5 @@ const VrmlFieldTable& VrmlNodeVisibilitySensor::fieldTable()
     return table;
 }
 
-ORRERY_SENSOR_COMMON(VrmlNodeVisibilitySensor, "VisibilitySensor")
+VrmlNodeVisibilitySensor::VrmlNodeVisibilitySensor(VrmlScene* scene) : VrmlNodeOf(scene) { markChanged(); }
 
-#undef ORRERY_SENSOR_COMMON

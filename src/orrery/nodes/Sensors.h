@@ -13,20 +13,16 @@
 #include "orrery/field/VrmlSFVec2f.h"
 #include "orrery/field/VrmlSFVec3f.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
 class VrmlFieldTable;
 
-class VrmlNodeCylinderSensor : public VrmlNodeChild {
+class VrmlNodeCylinderSensor : public VrmlNodeOf<VrmlNodeCylinderSensor, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "CylinderSensor";
 
     explicit VrmlNodeCylinderSensor(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     bool getAutoOffset() const { return autoOffset_.get(); }
     float getDiskAngle() const { return diskAngle_.get(); }
@@ -37,6 +33,7 @@ public:
     bool isActive() const { return isActive_.get(); }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeCylinderSensor(const VrmlNodeCylinderSensor& other) = default;
     static const VrmlFieldTable& fieldTable();
 
@@ -51,18 +48,13 @@ private:
     VrmlSFVec3f trackPoint_;
 };
 
-class VrmlNodePlaneSensor : public VrmlNodeChild {
+class VrmlNodePlaneSensor : public VrmlNodeOf<VrmlNodePlaneSensor, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "PlaneSensor";
 
     explicit VrmlNodePlaneSensor(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodePlaneSensor* asPlaneSensor() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     // Remembers the nearest enclosing Transform or Billboard, whose inverse takes
     // pointer positions into the sensor's own coordinates.
     void accumTrans(VrmlNode* transform) override;
@@ -84,6 +76,7 @@ public:
     const VrmlSFVec3f& translation() const { return translation_; }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodePlaneSensor(const VrmlNodePlaneSensor& other) = default;
     static const VrmlFieldTable& fieldTable();
     // The pointer position in the sensor's coordinates.
@@ -101,17 +94,12 @@ private:
     VrmlNode* enclosingTransform_ = nullptr;  // not counted
 };
 
-class VrmlNodeProximitySensor : public VrmlNodeChild {
+class VrmlNodeProximitySensor : public VrmlNodeOf<VrmlNodeProximitySensor, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "ProximitySensor";
 
     explicit VrmlNodeProximitySensor(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     const VrmlSFVec3f& getCenter() const { return center_; }
     bool getEnabled() const { return enabled_.get(); }
@@ -119,6 +107,7 @@ public:
     bool isActive() const { return isActive_.get(); }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeProximitySensor(const VrmlNodeProximitySensor& other) = default;
     static const VrmlFieldTable& fieldTable();
 
@@ -132,17 +121,12 @@ private:
     VrmlSFVec3f position_;
 };
 
-class VrmlNodeSphereSensor : public VrmlNodeChild {
+class VrmlNodeSphereSensor : public VrmlNodeOf<VrmlNodeSphereSensor, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "SphereSensor";
 
     explicit VrmlNodeSphereSensor(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     bool getAutoOffset() const { return autoOffset_.get(); }
     bool getEnabled() const { return enabled_.get(); }
@@ -150,6 +134,7 @@ public:
     bool isActive() const { return isActive_.get(); }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeSphereSensor(const VrmlNodeSphereSensor& other) = default;
     static const VrmlFieldTable& fieldTable();
 
@@ -161,18 +146,13 @@ private:
     VrmlSFVec3f trackPoint_;
 };
 
-class VrmlNodeTouchSensor : public VrmlNodeChild {
+class VrmlNodeTouchSensor : public VrmlNodeOf<VrmlNodeTouchSensor, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "TouchSensor";
 
     explicit VrmlNodeTouchSensor(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeTouchSensor* asTouchSensor() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     // A pointer event passed on by the sensor's group: isOver and isActive are sent
     // when they change, hitPoint_changed while the pointer is over the geometry, and
@@ -185,6 +165,7 @@ public:
     double touchTime() const { return touchTime_.get(); }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeTouchSensor(const VrmlNodeTouchSensor& other) = default;
     static const VrmlFieldTable& fieldTable();
 
@@ -197,17 +178,12 @@ private:
     VrmlSFTime touchTime_{0.0};
 };
 
-class VrmlNodeVisibilitySensor : public VrmlNodeChild {
+class VrmlNodeVisibilitySensor : public VrmlNodeOf<VrmlNodeVisibilitySensor, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "VisibilitySensor";
 
     explicit VrmlNodeVisibilitySensor(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     const VrmlSFVec3f& getCenter() const { return center_; }
     bool getEnabled() const { return enabled_.get(); }
@@ -215,6 +191,7 @@ public:
     bool isActive() const { return isActive_.get(); }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeVisibilitySensor(const VrmlNodeVisibilitySensor& other) = default;
     static const VrmlFieldTable& fieldTable();
 

@@ -119,6 +119,7 @@ void SceneWriter::convertMaterial(VrmlNode* node, const std::string& textureName
         out_.put("connectAttr -f ", shader, ".outColor ", group, ".surfaceShader;\n");
     }
     if (!textureName.empty()) out_.put("connectAttr -f ", textureName, ".outColor ", shader, ".color;\n");
+    writeMaterialAnimation(*material, shader, !textureName.empty());
 }
 
 bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& material,
@@ -134,9 +135,12 @@ bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& 
         return nearlyEqual(cached[0], color.r()) && nearlyEqual(cached[1], color.g()) &&
                nearlyEqual(cached[2], color.b());
     };
+    // An animated material shares its shader only with itself: equal values at rest say
+    // nothing about the values while it moves.
+    const VrmlNode* animated = isAnimated(&material) ? &material : nullptr;
     for (const CachedMaterial& entry : materialCache_) {
         if (entry.shaderName == name) return true;
-        if (sameColor(entry.diffuse, diffuse) && sameColor(entry.emissive, emissive) &&
+        if (entry.animated == animated && sameColor(entry.diffuse, diffuse) && sameColor(entry.emissive, emissive) &&
             sameColor(entry.specular, specular) && nearlyEqual(entry.shininess, shininess) &&
             nearlyEqual(entry.transparency, transparency) && entry.textureName == textureName) {
             currentMaterial_ = entry.shaderName;
@@ -151,7 +155,8 @@ bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& 
                          shininess,
                          transparency,
                          name,
-                         textureName};
+                         textureName,
+                         animated};
     materialCache_.push_back(std::move(entry));
     return false;
 }

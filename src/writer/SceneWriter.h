@@ -6,12 +6,18 @@
 // One SceneWriter serves the whole run: its counters and caches are never reset, so generated
 // names are unique across the file.
 #pragma once
+#include <array>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "writer/AnimationChains.h"
 #include "writer/ConvertOptions.h"
 
 class OutputBuffer;
@@ -22,6 +28,7 @@ class VrmlNodeCylinder;
 class VrmlNodeIFaceSet;
 class VrmlNodeMaterial;
 class VrmlNodeSphere;
+class VrmlNodeTransform;
 
 class SceneWriter {
 public:
@@ -31,6 +38,10 @@ public:
     ~SceneWriter();
     SceneWriter(const SceneWriter&) = delete;
     SceneWriter& operator=(const SceneWriter&) = delete;
+
+    // The world's animations: the curves of a chain are written with its target Transform or
+    // Material. Under -w, one line for each kind of animation that is not converted.
+    void setAnimations(AnimationChains animations);
 
     // Converts the children of `node`, whose parent has the path `parentPath` (empty for the
     // scene's root). The walk uses no recursion, so worlds of any depth are safe; a node met
@@ -93,6 +104,7 @@ private:
         float transparency;
         std::string shaderName;
         std::string textureName;  // empty: no texture
+        const VrmlNode* animated;  // the Material itself when animations drive it, else null
     };
 
     // The written name of a node: its sanitised DEF name, or a generated "t<n>" that is also
@@ -100,6 +112,19 @@ private:
     std::string chooseWrittenName(VrmlNode* node);
     // The shading group that belongs to a shader name.
     static std::string shadingGroupFor(const std::string& shaderName);
+
+    // Animation curves of the chains driving a Transform, connected to the transform node at
+    // `path`, after the rotate order that rotation curves need; nothing when none drive it.
+    void writeTransformAnimation(VrmlNodeTransform& transform, const std::string& writtenName,
+                                 const std::string& path);
+    // Animation curves of the chains driving a Material, connected to its shader.
+    void writeMaterialAnimation(VrmlNodeMaterial& material, const std::string& shaderName, bool textured);
+    // The three curves of one chain (written on first use, connected on every use).
+    void writeChainCurves(const AnimationChain& chain, const std::string& ownerName, const std::string& targetRef);
+    bool isAnimated(const VrmlNode* target) const { return animationsByTarget_.count(target) != 0; }
+    // A scene-unique name for a curve.
+    std::string uniqueCurveName(const std::string& base);
+    void warnOnce(const std::string& text);
 
     // Writing to the diagnostics stream. Messages are collected and handed over in large
     // blocks (a face set with bad indices can produce millions of them); everything is
@@ -128,4 +153,10 @@ private:
 
     int lightLinkIndex_ = 2;
     std::vector<CachedMaterial> materialCache_;
+
+    std::vector<AnimationChain> animationChains_;
+    std::unordered_map<const VrmlNode*, std::vector<std::size_t>> animationsByTarget_;  // chain indices
+    std::map<std::size_t, std::array<std::string, 3>> chainCurves_;  // written curves by chain index
+    std::unordered_set<std::string> curveNames_;
+    std::set<std::string> warned_;
 };

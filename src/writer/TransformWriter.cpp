@@ -187,4 +187,5 @@ void SceneWriter::convertTransform(VrmlNode* node, const std::string& writtenNam
         writeDouble3(out_, ".rp", center.x(), center.y(), center.z());
         writeDouble3(out_, ".sp", center.x(), center.y(), center.z());
     }
+    writeTransformAnimation(*transform, writtenName, parentPath.empty() ? "|" + writtenName : parentPath + "|" + writtenName);
 }

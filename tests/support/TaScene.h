@@ -60,6 +60,20 @@ struct Connection {
     bool append = false;
 };
 
+// An animation curve read back: its keys (time in the scene's time unit, value) and what it
+// does before its first and after its last key (.pre / .pst: 0 constant, 1 linear, 3 cycle,
+// 4 cycle with offset, 5 oscillate).
+struct AnimCurve {
+    std::string type;  // animCurveTL, animCurveTA or animCurveTU
+    std::vector<double> times;
+    std::vector<double> values;
+    int pre = 0;
+    int post = 0;
+
+    // The curve's value at `time`, linear between keys.
+    double evaluate(double time) const;
+};
+
 class Scene {
 public:
     explicit Scene(const std::string& text);
@@ -88,6 +102,15 @@ public:
     std::string timeUnit() const { return timeUnit_; }
     // Radians per unit of the declared angle unit.
     double radiansPerAngleUnit() const;
+    // Units of the declared time unit per second (a word the package does not know counts as film).
+    double timeUnitsPerSecond() const;
+
+    // The curve connected to `attribute` ("tx", "colorR" ...) of the node, reached by its path
+    // or by its bare name; false when no curve drives it.
+    bool curveDriving(const Node& node, const std::string& attribute, AnimCurve& curve) const;
+    // The transform's own matrix at `time` (scene time units): every channel of .t .r .s that
+    // a curve drives takes the curve's value.
+    Mat4 localMatrixAt(const Node& node, double time) const;
 
     // Numbers of an attribute (every value word that reads as a number).
     std::vector<double> numbers(const Node& node, const std::string& attribute) const;

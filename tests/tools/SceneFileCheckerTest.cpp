@@ -154,3 +154,48 @@ TEST(SceneFileChecker, MarksReferencesTheInputLeftDangling) {
 }
 
 }  // namespace
+
+namespace {
+
+// kValid with an animated transform and shader added before the closing line.
+std::string withCurves() {
+    return replaced(kValid, "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;\n",
+                    "createNode animCurveTL -n \"t1_translateX\";\n"
+                    "\tsetAttr \".pre\" 0;\n"
+                    "\tsetAttr \".pst\" 3;\n"
+                    "\tsetAttr -s 3 \".ktv[0:2]\"\n"
+                    "\t\t0.000000 1.000000\n"
+                    "\t\t1.000000 1.500000\n"
+                    "\t\t2.500000 2.000000;\n"
+                    "connectAttr \"t1_translateX.o\" \"|root|t1.tx\";\n"
+                    "createNode animCurveTU -n \"Mat4_colorR\";\n"
+                    "\tsetAttr -s 2 \".ktv[0:1]\"  0 0.5  12 1;\n"
+                    "connectAttr \"Mat4_colorR.o\" \"Mat4.colorR\";\n"
+                    "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;\n");
+}
+
+TEST(SceneFileChecker, ChecksAnimationCurves) {
+    EXPECT_EQ(describe(checkSceneFile(withCurves())), "");
+    struct Case {
+        const char* what;
+        std::string from, to, expected;
+    } cases[] = {
+        {"times not increasing", "\t\t2.500000 2.000000;", "\t\t0.500000 2.000000;", "key times do not increase"},
+        {"key count", "\t\t2.500000 2.000000;", "\t\t2.500000;", "header says 3 keys"},
+        {"infinity mode", "\".pst\" 3;", "\".pst\" 2;", "infinity mode"},
+        {"wrong kind of attribute", "\"|root|t1.tx\"", "\"|root|t1.rx\"", "cannot drive"},
+        {"shader plug on a transform", "\"Mat4.colorR\"", "\"|root|t1.colorR\"", "cannot drive"},
+        {"unknown path", "\"|root|t1.tx\"", "\"|root|t9.tx\"", "'|root|t9' not created"},
+        {"driven twice", "\"Mat4.colorR\"", "\"|root|t1.tx\"", "driven twice"},
+        {"curve driving nothing", "connectAttr \"Mat4_colorR.o\" \"Mat4.colorR\";\n", "", "drives nothing"},
+    };
+    for (const Case& c : cases) {
+        auto violations = checkSceneFile(replaced(withCurves(), c.from, c.to));
+        ASSERT_FALSE(violations.empty()) << c.what;
+        bool found = false;
+        for (const auto& v : violations) found = found || v.message.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << c.what << " gave:\n" << describe(violations);
+    }
+}
+
+}  // namespace

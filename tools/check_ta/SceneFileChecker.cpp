@@ -223,6 +223,7 @@ private:
         if (type == "transform" || type == "mesh") {
             if (paths_.count(path)) fault(lineNumber, "node path '" + path + "' created twice");
             paths_.insert(path);
+            pathTypes_[path] = type;
             latestPath_[name] = path;
         }
         nodes_.insert(name);
@@ -257,6 +258,11 @@ private:
         if (attribute[0] == '.') {
             if (currentNode_.empty()) fault(lineNumber, "attribute " + attribute + " before any node");
             (void)inBlock;
+            if (isCurve(currentNode_) && (attribute == ".pre" || attribute == ".pst")) {
+                const auto mode = w.size() == 3 ? parseLong(w[2].text) : std::nullopt;
+                if (!mode || (*mode != 0 && *mode != 1 && *mode != 3 && *mode != 4 && *mode != 5))
+                    fault(lineNumber, "infinity mode of " + attribute + " is not 0, 1, 3, 4 or 5");
+            }
         } else {
             checkEndpoint(lineNumber, attribute);
         }
@@ -270,6 +276,7 @@ private:
     }
 
     void setAttrBlock(int lineNumber, const std::vector<Word>& w, const std::vector<std::string_view>& body) {
+        if (isCurve(currentNode_)) return keyBlock(lineNumber, w, body);
         if (!mesh_) return fault(lineNumber, "list block outside a mesh");
         std::vector<std::vector<std::string_view>> rows;
         for (std::size_t i = 1; i < body.size(); ++i) {
@@ -299,6 +306,51 @@ private:
         if (auto count = blockCount(lineNumber, w, "ed")) return edgeBlock(lineNumber, *count, rows);
         if (auto count = blockCount(lineNumber, w, "fc")) return faceBlock(lineNumber, *count, rows);
         fault(lineNumber, "unknown list block '" + (w.size() > 3 ? w[3].text : std::string()) + "'");
+    }
+
+    bool isCurve(const std::string& name) const {
+        auto type = types_.find(name);
+        return type != types_.end() && curveKind(type->second) != 0;
+    }
+
+    // 'L', 'A' or 'U' for the three curve types (time to distance, angle, plain number), else 0.
+    static char curveKind(const std::string& type) {
+        if (type == "animCurveTL") return 'L';
+        if (type == "animCurveTA") return 'A';
+        if (type == "animCurveTU") return 'U';
+        return 0;
+    }
+
+    // setAttr -s N ".ktv[0:N-1]" followed by N time-value pairs, times strictly increasing.
+    void keyBlock(int lineNumber, const std::vector<Word>& w, const std::vector<std::string_view>& body) {
+        auto count = blockCount(lineNumber, w, "ktv");
+        if (!count) {
+            if (w.size() < 4 || w[3].text.rfind(".ktv[", 0) != 0)
+                fault(lineNumber, "unknown list block '" + (w.size() > 3 ? w[3].text : std::string()) + "' on a curve");
+            return;
+        }
+        std::vector<std::string_view> values;
+        for (std::size_t i = 4; i < w.size(); ++i) values.push_back(w[i].text);
+        for (std::size_t i = 1; i < body.size(); ++i) {
+            std::string_view row = body[i].substr(2);
+            if (i + 1 == body.size()) row.remove_suffix(1);  // the ";"
+            for (std::string_view value : splitRow(row)) values.push_back(value);
+        }
+        if (values.size() != static_cast<std::size_t>(*count) * 2)
+            return fault(lineNumber, "key block holds " + std::to_string(values.size()) + " numbers, header says " +
+                                         std::to_string(*count) + " keys");
+        double previous = 0;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            double value = 0;
+            auto [end, error] = std::from_chars(values[k].data(), values[k].data() + values[k].size(), value);
+            if (error != std::errc() || end != values[k].data() + values[k].size())
+                return fault(lineNumber, "malformed key '" + std::string(values[k]) + "'");
+            if (k % 2 == 0) {
+                if (k > 0 && !(value > previous)) return fault(lineNumber, "key times do not increase");
+                previous = value;
+            }
+        }
+        keyedCurves_.insert(currentNode_);
     }
 
     static std::vector<std::string_view> splitRow(std::string_view row) {
@@ -416,6 +468,51 @@ private:
         if (ends.size() != 2) return fault(lineNumber, "connectAttr needs two attributes");
         for (const std::string& end : ends) checkEndpoint(lineNumber, end);
         for (const std::string& end : ends) lightLink(lineNumber, end);
+        curveConnection(lineNumber, ends[0], ends[1]);
+    }
+
+    // The node type behind a reference: a full path ("|root|t1") or a bare name.
+    std::string typeOf(const std::string& node) const {
+        if (!node.empty() && node[0] == '|') {
+            auto type = pathTypes_.find(node);
+            return type == pathTypes_.end() ? std::string() : type->second;
+        }
+        auto type = types_.find(node);
+        return type == types_.end() ? std::string() : type->second;
+    }
+
+    // A curve's output drives one attribute that suits it: translate, rotate or scale
+    // channels of a transform (by curve kind), colour, transparency or incandescence
+    // channels of a shader; every driven attribute has one driver.
+    void curveConnection(int lineNumber, const std::string& from, const std::string& to) {
+        const std::size_t fromDot = from.find('.'), toDot = to.find('.');
+        if (fromDot == std::string::npos || toDot == std::string::npos) return;
+        const std::string curve = from.substr(0, fromDot);
+        const char kind = curveKind(typeOf(curve));
+        if (kind == 0) return;
+        if (from.substr(fromDot + 1) != "o") return fault(lineNumber, "a curve drives through its .o output");
+        if (keyedCurves_.count(curve) == 0) fault(lineNumber, "curve '" + curve + "' has no keys");
+        connectedCurves_.insert(curve);
+        const std::string target = to.substr(0, toDot);
+        const std::string plug = to.substr(toDot + 1);
+        const std::string type = typeOf(target);
+        static const std::set<std::string> kShaders = {"lambert", "phong", "blinn", "anisotropic", "surfaceShader"};
+        static const std::map<std::string, char> kTransformPlugs = {
+            {"tx", 'L'}, {"ty", 'L'}, {"tz", 'L'}, {"rx", 'A'}, {"ry", 'A'}, {"rz", 'A'},
+            {"sx", 'U'}, {"sy", 'U'}, {"sz", 'U'}, {"v", 'U'}};
+        static const std::set<std::string> kShaderPlugs = {
+            "colorR", "colorG", "colorB", "transparencyR", "transparencyG", "transparencyB",
+            "incandescenceR", "incandescenceG", "incandescenceB"};
+        bool suits = false;
+        if (type == "transform") {
+            auto expected = kTransformPlugs.find(plug);
+            suits = expected != kTransformPlugs.end() && expected->second == kind;
+        } else if (kShaders.count(type) != 0 || target == "lambert1") {
+            suits = kind == 'U' && kShaderPlugs.count(plug) != 0;
+        }
+        if (!suits) fault(lineNumber, "curve '" + curve + "' cannot drive '" + to + "'");
+        const std::string destination = (target[0] == '|' ? target : (latestPath_.count(target) ? latestPath_[target] : target)) + "." + plug;
+        if (!drivenPlugs_.insert(destination).second) fault(lineNumber, "'" + to + "' is driven twice");
     }
 
     void checkEndpoint(int lineNumber, const std::string& end) {
@@ -423,6 +520,10 @@ private:
         if (dot == std::string::npos || dot == 0) return fault(lineNumber, "'" + end + "' is not node.attribute");
         std::string node = end.substr(0, dot);
         if (node[0] == ':') return;  // the scene's default nodes
+        if (node[0] == '|') {
+            if (!paths_.count(node)) fault(lineNumber, "node '" + node + "' not created before");
+            return;
+        }
         if (!nodes_.count(node)) fault(lineNumber, "node '" + node + "' not created before");
     }
 
@@ -441,6 +542,9 @@ private:
 
     void finish() {
         if (!afterClosing_) fault(static_cast<int>(lines_.size()), "missing closing line");
+        for (const auto& [name, type] : types_)
+            if (curveKind(type) != 0 && connectedCurves_.count(name) == 0)
+                fault(static_cast<int>(lines_.size()), "curve '" + name + "' drives nothing");
         for (const auto& [slot, seen] : links_)
             if (seen.size() != 2) fault(static_cast<int>(lines_.size()), "light-link slot " + std::to_string(slot) + " lacks a link");
     }
@@ -452,6 +556,10 @@ private:
     std::set<std::string> paths_;
     std::map<std::string, std::string> latestPath_;
     std::map<std::string, std::string> types_;
+    std::map<std::string, std::string> pathTypes_;
+    std::set<std::string> keyedCurves_;
+    std::set<std::string> connectedCurves_;
+    std::set<std::string> drivenPlugs_;
     std::map<long, std::set<std::string>> links_;
     std::string currentNode_;
     std::optional<MeshState> mesh_;

@@ -1,7 +1,8 @@
 // A strict structural checker for Tarn ASCII scene files as vr2tarn writes them: every
 // command complete, every name it refers to created before, every mesh's edges, faces,
-// uv and colour indices inside their blocks, light-link slots contiguous, nothing after
-// the closing line.
+// uv and colour indices inside their blocks, light-link slots contiguous, every animation
+// curve keyed in increasing time and driving attributes that suit it, nothing after the
+// closing line.
 #pragma once
 
 #include <string>

@@ -191,14 +191,22 @@ void VrmlNodeProto::eventIn(double timeStamp, const char* eventName, const VrmlF
         instantiate();
     }
     if (!eventName) eventName = "";
-    const char* shortName = std::strncmp(eventName, "set_", 4) == 0 ? eventName + 4 : eventName;
-    for (const VrmlProtoEventIn& record : eventIns_) {
-        if (record.name != shortName && record.name != eventName) continue;
-        for (const VrmlISMapping& target : record.targets)
+    if (const std::vector<VrmlISMapping>* targets = eventInTargets(eventName)) {
+        for (const VrmlISMapping& target : *targets)
             target.node->eventIn(timeStamp, target.fieldName.c_str(), value);
         return;
     }
     VrmlNode::eventIn(timeStamp, eventName, value);
+}
+
+const std::vector<VrmlISMapping>* VrmlNodeProto::eventInTargets(const char* eventName) const
+{
+    if (!eventName) eventName = "";
+    const char* shortName = std::strncmp(eventName, "set_", 4) == 0 ? eventName + 4 : eventName;
+    for (const VrmlProtoEventIn& record : eventIns_) {
+        if (record.name == shortName || record.name == eventName) return &record.targets;
+    }
+    return nullptr;
 }
 
 void VrmlNodeProto::setField(const char* fieldName, const VrmlField& value)

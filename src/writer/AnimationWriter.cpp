@@ -1,9 +1,11 @@
 // Animation curves: each chain (TimeSensor -> interpolator -> Transform or Material field)
 // becomes three curves sampled over one cycle, connected to the attributes of the node the
 // target was written as. A target written more than once (USE) connects the same curves.
+#include <cmath>
 #include <string>
 #include <utility>
 
+#include "vrml/field/Fields.h"
 #include "vrml/nodes/VrmlNodeMaterial.h"
 #include "vrml/nodes/VrmlNodeTimeSensor.h"
 #include "vrml/nodes/VrmlNodeTransform.h"
@@ -84,6 +86,11 @@ void SceneWriter::writeTransformAnimation(VrmlNodeTransform& transform, const st
 {
     auto found = animationsByTarget_.find(&transform);
     if (found == animationsByTarget_.end()) return;
+    // A scale along turned axes (scaleOrientation) is no per-axis scale: its curves would
+    // scale along the wrong axes.
+    const VrmlSFRotation& scaleOrientation = transform.getScaleOrientation();
+    const bool turnedScale = std::fabs(std::sin(0.5 * scaleOrientation.angle())) > 1e-7 &&
+                             (scaleOrientation.x() != 0 || scaleOrientation.y() != 0 || scaleOrientation.z() != 0);
     for (std::size_t index : found->second) {
         if (animationChains_[index].field == AnimatedField::Rotation) {
             // The rotation curves hold angles for R = Ry * Rz * Rx: rotate order xzy.
@@ -91,7 +98,14 @@ void SceneWriter::writeTransformAnimation(VrmlNodeTransform& transform, const st
             break;
         }
     }
-    for (std::size_t index : found->second) writeChainCurves(animationChains_[index], writtenName, path);
+    for (std::size_t index : found->second) {
+        const AnimationChain& chain = animationChains_[index];
+        if (chain.field == AnimatedField::Scale && turnedScale) {
+            warnOnce("Sorry, scale animations of Transforms with a scaleOrientation are not converted");
+            continue;
+        }
+        writeChainCurves(chain, writtenName, path);
+    }
 }
 
 void SceneWriter::writeMaterialAnimation(VrmlNodeMaterial& material, const std::string& shaderName, bool textured)

@@ -451,6 +451,20 @@ TEST(Animation, UnconvertedKindsAreReportedOnceEach)
     EXPECT_EQ(structuralFaults(run.scene), "");
 }
 
+TEST(Animation, ScaleAlongTurnedAxesIsNotConverted)
+{
+    const std::string world =
+        "#VRML V2.0 utf8\n"
+        "DEF Mover Transform { scaleOrientation 0 0 1 0.5 children Shape { geometry Box {} } }\n"
+        "DEF Clock TimeSensor { loop TRUE }\n"
+        "DEF Grow PositionInterpolator { key [0 1] keyValue [1 1 1, 3 1 1] }\n"
+        "ROUTE Clock.fraction_changed TO Grow.set_fraction\n"
+        "ROUTE Grow.value_changed TO Mover.set_scale\n";
+    const ta::ConverterResult run = ta::runConverter(world, "-w");
+    EXPECT_EQ(run.scene.find("animCurve"), std::string::npos);
+    EXPECT_EQ(run.errors, "Sorry, scale animations of Transforms with a scaleOrientation are not converted\n");
+}
+
 TEST(Animation, AnimatedMaterialKeepsItsOwnShader)
 {
     // Two Shapes whose materials are equal at rest: only the animated one may move.

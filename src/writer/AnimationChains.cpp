@@ -126,8 +126,11 @@ private:
 
     static bool timingUsable(VrmlNodeTimeSensor& sensor)
     {
-        const double cycle = sensor.getCycleInterval();
-        return std::isfinite(cycle) && cycle > 0.0 && std::isfinite(sensor.getStartTime());
+        // Times are written in units down to milliseconds and hours; beyond this bound they
+        // would no longer be finite numbers in every unit.
+        constexpr double kMaxSeconds = 1e15;
+        const double cycle = sensor.getCycleInterval(), start = sensor.getStartTime();
+        return cycle > 0.0 && cycle < kMaxSeconds && std::fabs(start) < kMaxSeconds;
     }
 
     static bool samplable(VrmlNode& interpolator)

@@ -95,8 +95,12 @@ std::vector<SampleTime> sampleTimes(const Cycle& cycle, std::vector<double> frac
     const double first = std::floor(cycle.start * rate) + 1.0;
     const double last = std::ceil((cycle.start + cycle.interval) * rate) - 1.0;
     if (last >= first && std::isfinite(last - first)) {
-        const double stride = std::max(1.0, std::ceil((last - first + 1.0) / kMaxSampleSteps));
-        for (double n = first; n <= last; n += stride) times.push_back(n / rate * unit.unitsPerSecond);
+        // Counted with an integer: far from time zero, n + 1 may equal n in double precision.
+        const double steps = last - first + 1.0;
+        const double stride = std::max(1.0, std::ceil(steps / kMaxSampleSteps));
+        const long long count = static_cast<long long>(std::floor((steps - 1.0) / stride)) + 1;
+        for (long long i = 0; i < count; ++i)
+            times.push_back((first + static_cast<double>(i) * stride) / rate * unit.unitsPerSecond);
     }
 
     for (double& time : times) time = asWritten(time);
@@ -110,6 +114,9 @@ std::vector<SampleTime> sampleTimes(const Cycle& cycle, std::vector<double> frac
         double fraction = (time / unit.unitsPerSecond - cycle.start) / cycle.interval;
         result.push_back({time, std::clamp(fraction, 0.0, 1.0)});
     }
+    // The last key is the end of the cycle, also when the whole cycle is shorter than the
+    // time resolution and falls on one written time: the state the world keeps afterwards.
+    if (!result.empty()) result.back().fraction = 1.0;
     return result;
 }
 

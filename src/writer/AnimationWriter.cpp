@@ -142,7 +142,8 @@ void SceneWriter::writeChainCurves(const AnimationChain& chain, const std::strin
             out_.put("\tsetAttr \".pst\" ", postInfinity, ";\n");
             out_.put("\tsetAttr -s ", keys.size(), " \".ktv[0:", keys.size() - 1, "]\"\n");
             for (std::size_t k = 0; k < keys.size(); ++k) {
-                const double value = keys[k].value[c] * factor + 0.0;  // + 0.0: no "-0.000000"
+                double value = keys[k].value[c] * factor + 0.0;  // + 0.0: no "-0.000000"
+                if (!std::isfinite(value)) value = 0.0;  // a key value the input left undefined
                 out_.put("\t\t", keys[k].time, ' ', value, k + 1 < keys.size() ? "\n" : ";\n");
             }
         }

@@ -451,6 +451,38 @@ TEST(Animation, UnconvertedKindsAreReportedOnceEach)
     EXPECT_EQ(structuralFaults(run.scene), "");
 }
 
+TEST(Animation, ExtremeTimingsStayBounded)
+{
+    struct Case {
+        const char* timing;
+        bool converted;
+    } cases[] = {
+        {"cycleInterval 1e9 startTime 1e14", true},  // frames far beyond 2^53, a cycle of decades
+        {"cycleInterval 1e-12", true},
+        {"cycleInterval 0", false},
+        {"cycleInterval -2", false},
+        {"cycleInterval 1e300", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timing);
+        const std::string world = std::string(kStill) + "DEF Clock TimeSensor { " + c.timing +
+                                  " }\n"
+                                  "DEF Path PositionInterpolator { key [0 0.5 1] keyValue [0 0 0, 1 1 1, 2 2 2] }\n"
+                                  "ROUTE Clock.fraction_changed TO Path.set_fraction\n"
+                                  "ROUTE Path.value_changed TO Mover.set_translation\n";
+        const ta::ConverterResult run = ta::runConverter(world);
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(structuralFaults(run.scene), "");
+        const ta::Scene scene(run.scene);
+        ta::AnimCurve tx;
+        EXPECT_EQ(scene.curveDriving(*scene.byName("Mover"), "tx", tx), c.converted);
+        if (c.converted) {
+            EXPECT_LE(tx.times.size(), 65536u + 4u);
+            EXPECT_NEAR(tx.values.back(), 2.0, kTolerance);
+        }
+    }
+}
+
 TEST(Animation, ScaleAlongTurnedAxesIsNotConverted)
 {
     const std::string world =

@@ -81,8 +81,17 @@ std::string SceneWriter::uniqueCurveName(const std::string& base)
     return name;
 }
 
+bool SceneWriter::isRotationAnimated(const VrmlNodeTransform& transform) const
+{
+    auto found = animationsByTarget_.find(&transform);
+    if (found == animationsByTarget_.end()) return false;
+    for (std::size_t index : found->second)
+        if (animationChains_[index].field == AnimatedField::Rotation) return true;
+    return false;
+}
+
 void SceneWriter::writeTransformAnimation(VrmlNodeTransform& transform, const std::string& writtenName,
-                                          const std::string& path)
+                                          const std::string& path, bool folded)
 {
     auto found = animationsByTarget_.find(&transform);
     if (found == animationsByTarget_.end()) return;
@@ -92,16 +101,11 @@ void SceneWriter::writeTransformAnimation(VrmlNodeTransform& transform, const st
     const bool turnedScale = std::fabs(std::sin(0.5 * scaleOrientation.angle())) > 1e-7 &&
                              (scaleOrientation.x() != 0 || scaleOrientation.y() != 0 || scaleOrientation.z() != 0);
     for (std::size_t index : found->second) {
-        if (animationChains_[index].field == AnimatedField::Rotation) {
-            // The rotation curves hold angles for R = Ry * Rz * Rx: rotate order xzy.
-            out_.text("\tsetAttr \".ro\" 3;\n");
-            break;
-        }
-    }
-    for (std::size_t index : found->second) {
         const AnimationChain& chain = animationChains_[index];
-        if (chain.field == AnimatedField::Scale && turnedScale) {
-            warnOnce("Sorry, scale animations of Transforms with a scaleOrientation are not converted");
+        if ((chain.field == AnimatedField::Scale && turnedScale) || (chain.field == AnimatedField::Rotation && folded)) {
+            warnOnce(chain.field == AnimatedField::Scale
+                         ? "Sorry, scale animations of Transforms with a scaleOrientation are not converted"
+                         : "Sorry, rotation animations of Transforms with a scaleOrientation and an unequal scale are not converted");
             continue;
         }
         writeChainCurves(chain, writtenName, path);

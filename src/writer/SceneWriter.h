@@ -114,9 +114,13 @@ private:
     static std::string shadingGroupFor(const std::string& shaderName);
 
     // Animation curves of the chains driving a Transform, connected to the transform node at
-    // `path`, after the rotate order that rotation curves need; nothing when none drive it.
+    // `path`; nothing when none drive it. `folded`: the static rotation carries the
+    // scaleOrientation too, so rotation curves cannot be written.
     void writeTransformAnimation(VrmlNodeTransform& transform, const std::string& writtenName,
-                                 const std::string& path);
+                                 const std::string& path, bool folded);
+    // Whether a chain drives the Transform's rotation (its rotation is then written in the
+    // general form, with the rotate order the curves need).
+    bool isRotationAnimated(const VrmlNodeTransform& transform) const;
     // Animation curves of the chains driving a Material, connected to its shader.
     void writeMaterialAnimation(VrmlNodeMaterial& material, const std::string& shaderName, bool textured);
     // The three curves of one chain (written on first use, connected on every use).

@@ -497,6 +497,42 @@ TEST(Animation, ScaleAlongTurnedAxesIsNotConverted)
     EXPECT_EQ(run.errors, "Sorry, scale animations of Transforms with a scaleOrientation are not converted\n");
 }
 
+TEST(Animation, RotationCurvesKeepTheTransformsOtherParts)
+{
+    // A centre (pivots) and a static scale stay under the animated rotation; a rotation folded
+    // together with a scaleOrientation cannot be animated and is reported.
+    const std::string world =
+        "#VRML V2.0 utf8\n"
+        "DEF Mover Transform { center 1 0 0 scale 2 2 2 rotation 0 1 0 0.3 children Shape { geometry Box {} } }\n"
+        "DEF Skewed Transform { scale 1 2 3 scaleOrientation 0 0 1 0.5 children Shape { geometry Box {} } }\n"
+        "DEF Clock TimeSensor { cycleInterval 4 }\n"
+        "DEF Turn OrientationInterpolator { key [0 1] keyValue [0 0 1 0, 0 0 1 2] }\n"
+        "ROUTE Clock.fraction_changed TO Turn.set_fraction\n"
+        "ROUTE Turn.value_changed TO Mover.set_rotation\n"
+        "ROUTE Turn.value_changed TO Skewed.set_rotation\n";
+    const ta::ConverterResult run = ta::runConverter(world, "-w");
+    EXPECT_EQ(structuralFaults(run.scene), "");
+    EXPECT_EQ(run.errors,
+              "Sorry, rotation animations of Transforms with a scaleOrientation and an unequal scale are not converted\n");
+    const ta::Scene scene(run.scene);
+    const ta::Node* mover = scene.byName("Mover");
+    ASSERT_NE(mover, nullptr);
+    EXPECT_EQ(scene.numbers(*mover, ".ro"), std::vector<double>{3});
+    for (double seconds : {0.5, 1.7, 3.3, 6.0}) {
+        const double angle = 2 * std::min(seconds / 4, 1.0);
+        // VRML: T C R S C^-1 with C = (1 0 0), S = 2.
+        const ta::Mat4 expected = ta::Mat4::translation({1, 0, 0}) * ta::Mat4::axisAngle({0, 0, 1}, angle) *
+                                  ta::Mat4::scaling({2, 2, 2}) * ta::Mat4::translation({-1, 0, 0});
+        const ta::Mat4 actual = scene.localMatrixAt(*mover, seconds * 24);
+        for (const ta::Vec3& p : {ta::Vec3{0, 0, 0}, ta::Vec3{1, 2, 3}, ta::Vec3{-1, 0.5, 0}}) {
+            const ta::Vec3 d = actual.point(p) - expected.point(p);
+            EXPECT_LT(ta::length(d), kTolerance) << seconds;
+        }
+    }
+    ta::AnimCurve curve;
+    EXPECT_FALSE(scene.curveDriving(*scene.byName("Skewed"), "rz", curve));
+}
+
 TEST(Animation, AnimatedMaterialKeepsItsOwnShader)
 {
     // Two Shapes whose materials are equal at rest: only the animated one may move.

@@ -76,9 +76,7 @@ void SceneWriter::warnOnce(const std::string& text)
 
 std::string SceneWriter::uniqueCurveName(const std::string& base)
 {
-    std::string name = base;
-    for (int n = 1; !curveNames_.insert(name).second; ++n) name = base + "_" + std::to_string(n);
-    return name;
+    return names_.claimUnique(base);
 }
 
 bool SceneWriter::isRotationAnimated(const VrmlNodeTransform& transform) const

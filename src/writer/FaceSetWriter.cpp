@@ -2,15 +2,16 @@
 // coordinate lists, then an edge list (shared edges found through the edge table, marked hard
 // where the normals on their two sides differ) and one polyFaces record per face.
 //
-// Index lists come from the input and are never trusted: a list too short for a position or
-// face number gets no list written for that face, a normal number outside the normal list
-// falls back to normal 0 with a message, and coordIndex values are only ever written, never
-// used to read a list.
+// Index lists come from the input and are never trusted: a face naming a vertex the mesh does
+// not have is dropped (the package would reject the whole mesh), a list too short for a
+// position or face number gets no list written for that face, and a normal number outside the
+// normal list falls back to normal 0 with a message.
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vrml/field/Fields.h"
 #include "vrml/node/VrmlNode.h"
@@ -49,6 +50,44 @@ void forEachFace(const VrmlMFInt& coordIndex, Visit&& visit)
     }
 }
 
+// The faces that are written: those whose vertex numbers all lie in [0, pointCount). Faces
+// keep their original numbers, which per-face colours and normals are looked up by.
+class FaceFilter {
+public:
+    FaceFilter(const VrmlMFInt& coordIndex, std::size_t pointCount)
+    {
+        const int32_t* index = coordIndex.get();
+        forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
+            bool whole = true;
+            for (std::size_t j = face.start; j < face.start + face.count; ++j) {
+                whole = whole && index[j] >= 0 && static_cast<std::size_t>(index[j]) < pointCount;
+            }
+            if (!whole && droppedCount_ == 0) dropped_.assign(static_cast<std::size_t>(f), false);
+            if (!whole) ++droppedCount_;
+            if (droppedCount_ > 0) dropped_.push_back(!whole);
+            ++faceCount_;
+        });
+    }
+
+    std::size_t keptCount() const { return faceCount_ - droppedCount_; }
+    std::size_t droppedCount() const { return droppedCount_; }
+    bool keeps(int face) const { return droppedCount_ == 0 || !dropped_[static_cast<std::size_t>(face)]; }
+
+    // Calls visit(face number, span) for every face that is written.
+    template <typename Visit>
+    void forEachKept(const VrmlMFInt& coordIndex, Visit&& visit) const
+    {
+        forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
+            if (keeps(f)) visit(f, face);
+        });
+    }
+
+private:
+    std::vector<bool> dropped_;  // per face, filled from the first dropped face on
+    std::size_t faceCount_ = 0;
+    std::size_t droppedCount_ = 0;
+};
+
 // Position of the corner after `j` in its face (the last corner closes back to the first).
 std::size_t nextCorner(const FaceSpan& face, std::size_t j) { return j + 1 < face.start + face.count ? j + 1 : face.start; }
 
@@ -68,19 +107,22 @@ void prefetchEdge(const EdgeTable& edges, const int32_t* index, std::size_t size
 // The normals of the face set as the edge pass needs them.
 class NormalSource {
 public:
-    NormalSource(const VrmlMFVec3f* vectors, const VrmlMFInt& normalIndex, std::string& messages)
+    NormalSource(const VrmlMFVec3f* vectors, const VrmlMFInt& normalIndex, const VrmlMFInt& coordIndex,
+                 std::string& messages)
         : vectors_(vectors != nullptr ? vectors->get() : nullptr),
           count_(vectors != nullptr ? vectors->size() : 0),
           normalIndex_(normalIndex),
+          coordIndex_(coordIndex),
           messages_(messages)
     {
     }
 
     bool empty() const { return count_ == 0; }
 
-    // The normal number for a key (a coordIndex position or a face number). `which` is
-    // "start" or "end" and only prefixes the messages.
-    int32_t choose(std::size_t key, std::string_view which) const
+    // The normal number for a key (a coordIndex position, or a face number when `perFace`).
+    // Without a normalIndex a vertex takes the normal of its own vertex number and a face the
+    // normal of its face number. `which` is "start" or "end" and only prefixes the messages.
+    int32_t choose(std::size_t key, bool perFace, std::string_view which) const
     {
         long long number;
         if (normalIndex_.size() > 0) {
@@ -90,7 +132,7 @@ public:
             }
             number = normalIndex_[key];
         } else {
-            number = static_cast<long long>(key);
+            number = perFace ? static_cast<long long>(key) : coordIndex_[key];
         }
         if (number < 0 || static_cast<std::size_t>(number) >= count_) {
             report(which, ": Normal index ", number, " > size of Normal table\n");
@@ -128,10 +170,21 @@ private:
     const float* vectors_;
     std::size_t count_;
     const VrmlMFInt& normalIndex_;
+    const VrmlMFInt& coordIndex_;
     std::string& messages_;
 };
 
 }  // namespace
+
+void SceneWriter::reportDroppedFaces(const VrmlNode& faceSet, std::size_t dropped, std::size_t kept,
+                                     std::size_t pointCount)
+{
+    std::string line = "Error: face set ";
+    if (faceSet.hasName()) line += std::string(faceSet.name()) + " ";
+    line += "of mesh " + currentMeshPath_ + ": " + std::to_string(dropped) + " of " + std::to_string(dropped + kept) +
+            " faces dropped, they name vertices outside the " + std::to_string(pointCount) + " points\n";
+    diag(line);
+}
 
 void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
 {
@@ -140,8 +193,10 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
 
     // Vertex positions.
     VrmlNode* coordNode = faceSet.getCoord();
+    std::size_t pointCount = 0;
     if (VrmlNodeCoordinate* coordinate = coordNode != nullptr ? coordNode->asCoordinate() : nullptr) {
         const VrmlMFVec3f& points = coordinate->getPoint();
+        pointCount = points.size();
         const long long n = static_cast<long long>(points.size());
         const float* p = points.get();
         out_.put("\tsetAttr -s ", n, " \".vt[0:", n - 1, "]\"");
@@ -173,23 +228,25 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
 
     const VrmlMFInt& coordIndex = faceSet.getCoordIndex();
     const int32_t* index = coordIndex.get();
-    std::size_t faceCount = 0;
-    forEachFace(coordIndex, [&](int, const FaceSpan&) { ++faceCount; });
+    const FaceFilter faces(coordIndex, pointCount);
+    const std::size_t faceCount = faces.keptCount();
+    if (faces.droppedCount() > 0) reportDroppedFaces(faceSet, faces.droppedCount(), faceCount, pointCount);
 
     // Edge pass: every edge once, in order of first appearance. A later face that sees other
     // normals on an edge than the face that created it marks the edge hard.
     EdgeTable edges(index, coordIndex.size());
-    if (coordIndex.size() > 0) {
+    // With every face dropped nothing is left of the list, as if it were empty.
+    if (coordIndex.size() > 0 && (faceCount > 0 || faces.droppedCount() == 0)) {
         VrmlNode* normalNode = faceSet.getNormal();
         VrmlNodeNormal* normal = normalNode != nullptr ? normalNode->asNormal() : nullptr;
         std::string messages;
         messages.reserve(kMessageBlock + 128);
         const NormalSource normals(normal != nullptr ? &normal->getVector() : nullptr, faceSet.getNormalIndex(),
-                                   messages);
+                                   coordIndex, messages);
         const bool perVertex = faceSet.getNormalPerVertex();
         const bool markHard = options_.hardEdges;
 
-        forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
+        faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
             for (std::size_t j = face.start; j < face.start + face.count; ++j) {
                 prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
                 const std::size_t k = nextCorner(face, j);
@@ -197,10 +254,10 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
                 int32_t endNormal = -1;
                 if (!normals.empty()) {
                     if (perVertex) {
-                        startNormal = normals.choose(j, "start");
-                        endNormal = normals.choose(k, "end");
+                        startNormal = normals.choose(j, false, "start");
+                        endNormal = normals.choose(k, false, "end");
                     } else {
-                        startNormal = normals.choose(static_cast<std::size_t>(f), "start");
+                        startNormal = normals.choose(static_cast<std::size_t>(f), true, "start");
                         endNormal = startNormal;
                     }
                 }
@@ -249,7 +306,7 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
     // needs no lookup: only corners on edges made earlier are looked up again.
     std::size_t nextCreated = 0;
     const std::size_t edgeCount = edges.edges().size();
-    forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
+    faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
         const std::size_t end = face.start + face.count;
         out_.put("\t\tf\t", face.count);
         for (std::size_t j = face.start; j < end; ++j) {

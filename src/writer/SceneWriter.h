@@ -19,6 +19,7 @@
 
 #include "writer/AnimationChains.h"
 #include "writer/ConvertOptions.h"
+#include "writer/NameRegistry.h"
 
 class OutputBuffer;
 class VrmlNode;
@@ -71,8 +72,10 @@ public:
     // `material` may be any node (or null); only a Material is written. `textureName` is the
     // file texture of the same Appearance, empty when there is none.
     void convertMaterial(VrmlNode* material, const std::string& textureName);
-    // Whether an equivalent material was written before (same shader name, or the same values
-    // and texture, whose names are then adopted); otherwise records this one as written.
+    // Whether an equivalent material was written before: the same values with, under the same
+    // shader name, a texture of the same image (or none on both sides), or with the same
+    // texture node. Its names are then adopted. Otherwise records this one as written, under
+    // names that no other node has.
     bool findCachedMaterial(const std::string& name, VrmlNodeMaterial& material, const std::string& textureName);
 
     // Writes a place2dTexture node for a TextureTransform and returns its name.
@@ -102,14 +105,19 @@ private:
         float specular[3];
         float shininess;
         float transparency;
+        std::string requestedName;  // the shader name asked for, before it was made free
         std::string shaderName;
-        std::string textureName;  // empty: no texture
+        std::string groupName;
+        std::string textureName;   // empty: no texture
+        std::string textureImage;  // the image file the texture shows
         const VrmlNode* animated;  // the Material itself when animations drive it, else null
     };
 
     // The written name of a node: its sanitised DEF name, or a generated "t<n>" that is also
     // given to the node so that it keeps that name wherever it appears again.
     std::string chooseWrittenName(VrmlNode* node);
+    // One line on the diagnostics stream for a face set whose faces named missing vertices.
+    void reportDroppedFaces(const VrmlNode& faceSet, std::size_t dropped, std::size_t kept, std::size_t pointCount);
     // The shading group that belongs to a shader name.
     static std::string shadingGroupFor(const std::string& shaderName);
 
@@ -157,10 +165,17 @@ private:
 
     int lightLinkIndex_ = 2;
     std::vector<CachedMaterial> materialCache_;
+    bool defaultShaderEdited_ = false;  // "lambert1" (with -m) has taken a material's values
+
+    NameRegistry names_;
+    // The hierarchy number of the grouping node whose Shapes are being converted: their mesh
+    // transforms are its children.
+    int shapeParent_ = NameRegistry::kNoParent;
+    // The image each file texture node shows (its fileTextureName), by node name.
+    std::unordered_map<std::string, std::string> textureImages_;
 
     std::vector<AnimationChain> animationChains_;
     std::unordered_map<const VrmlNode*, std::vector<std::size_t>> animationsByTarget_;  // chain indices
     std::map<std::size_t, std::array<std::string, 3>> chainCurves_;  // written curves by chain index
-    std::unordered_set<std::string> curveNames_;
     std::set<std::string> warned_;
 };

@@ -16,6 +16,16 @@ namespace {
 // The scene's default shading group: where a mesh goes that has no material of its own.
 constexpr const char* kDefaultShadingGroup = "initialShadingGroup";
 
+// Whether the lines that feed the Shape's mesh name it without its path (the primitives'
+// `sets` and `connectAttr` lines do), so that its name must be unique in the whole scene.
+bool meshNamedWithoutPath(VrmlNode* shape)
+{
+    VrmlNode* geometryNode = shape->asShape() != nullptr ? shape->asShape()->getGeometry() : nullptr;
+    VrmlNodeGeometry* geometry = geometryNode != nullptr ? geometryNode->asGeometry() : nullptr;
+    return geometry != nullptr && (geometry->asBox() != nullptr || geometry->asSphere() != nullptr ||
+                                   geometry->asCone() != nullptr || geometry->asCylinder() != nullptr);
+}
+
 }  // namespace
 
 void SceneWriter::convertShape(VrmlNode* node, const std::string& parentName, const std::string& parentPath)
@@ -94,8 +104,14 @@ void SceneWriter::nameShapeGeometry(VrmlNode* shape, const std::string& shapeNam
     } else {
         meshName = "shape" + std::to_string(nextUniqueId());
     }
+    // The mesh's transform is named without its path by the mesh's own "-p".
+    int transformId = NameRegistry::kNoParent;
+    const std::string meshTransform =
+        names_.claimUniqueChild(shapeParent_, meshName + "XX" + std::to_string(nextUniqueId()), transformId);
+    int meshId = NameRegistry::kNoParent;
+    meshName = meshNamedWithoutPath(shape) ? names_.claimUniqueChild(transformId, meshName, meshId)
+                                           : names_.claimChild(transformId, meshName, meshId);
     currentMeshName_ = meshName;
-    const std::string meshTransform = meshName + "XX" + std::to_string(nextUniqueId());
 
     out_.put("createNode transform -n \"", meshTransform, '"');
     if (!parentPath.empty()) out_.put(" -p \"", parentPath, '"');

@@ -128,7 +128,7 @@ void VrmlNodeProto::instantiate()
             record.name = entry.name;
             for (const VrmlISMapping& mapping : entry.isMappings) {
                 if (!mapping.node) continue;
-                if (VrmlNode* copy = scope_->findNode(mapping.node->name()))
+                if (VrmlNode* copy = mapping.node->clonedCopy())
                     record.targets.push_back({copy, mapping.fieldName});
             }
             eventIns_.push_back(std::move(record));
@@ -140,7 +140,7 @@ void VrmlNodeProto::instantiate()
                 if (entry.name != route->fromEventOut) continue;
                 for (const VrmlISMapping& mapping : entry.isMappings) {
                     if (!mapping.node) continue;
-                    if (VrmlNode* copy = scope_->findNode(mapping.node->name()))
+                    if (VrmlNode* copy = mapping.node->clonedCopy())
                         copy->addRoute(mapping.fieldName.c_str(), route->toNode,
                                        route->toEventIn.c_str());
                 }
@@ -154,7 +154,7 @@ void VrmlNodeProto::instantiate()
                 if (entry.name != field.name) continue;
                 for (const VrmlISMapping& mapping : entry.isMappings) {
                     if (!mapping.node) continue;
-                    if (VrmlNode* copy = scope_->findNode(mapping.node->name()))
+                    if (VrmlNode* copy = mapping.node->clonedCopy())
                         copy->setField(mapping.fieldName.c_str(), *field.value);
                 }
                 break;

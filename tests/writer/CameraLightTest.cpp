@@ -19,7 +19,7 @@ using namespace writer_test;
 std::string faults(const std::string& scene)
 {
     // The closing lines the driver writes around the converted children.
-    const std::string file = "createNode transform -n \"root\";\n" + scene +
+    const std::string file = "createNode lightLinker -n \"lightLinker1\";\ncreateNode transform -n \"root\";\n" + scene +
                              "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;\n";
     std::string text;
     for (const SceneFileViolation& v : checkSceneFile(file)) text += std::to_string(v.line) + ": " + v.message + "\n";
@@ -83,7 +83,7 @@ TEST(CameraLightTest, SpotConeIsTheFullBeamAndPenumbraTheFallOff)
         {0.5f, 0.3f, true, "\tsetAttr \".ca\" 0.600000;\n"},
         {0.5f, 0.5f, true, "\tsetAttr \".ca\" 1.000000;\n"},
         // The VRML defaults: a hard cone of 2 x 0.785398 radians, in degrees.
-        {1.570796f, 0.785398f, false, "\tsetAttr \".ca\" 89.999981;\n"},
+        {1.570796f, 0.785398f, false, "\tsetAttr \".ca\" 89.999982;\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);

@@ -7,6 +7,7 @@
 #include "vrml/field/Fields.h"
 #include "vrml/node/VrmlNode.h"
 #include "vrml/nodes/Bindables.h"
+#include "writer/NameRegistry.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
@@ -21,14 +22,15 @@ double focalLengthFor(float fieldOfView) { return 12.0 / std::tan(static_cast<do
 
 }  // namespace
 
-void SceneWriter::convertViewpoint(VrmlNode* node, const std::string& parentPath)
+void SceneWriter::convertViewpoint(VrmlNode* node, const std::string& parentPath, int parentId)
 {
     VrmlNodeViewpoint* viewpoint = node != nullptr ? node->asViewpoint() : nullptr;
     if (viewpoint == nullptr) return;
     logNode(node, "Viewpoint");
     if (verbose()) diag("\n");
 
-    const std::string name = placedNodeName(node);
+    int transformId = NameRegistry::kNoParent;
+    const std::string name = names_.claimChild(parentId, placedNodeName(node), transformId);
     const std::string path = writePlacingTransform(name, parentPath, viewpoint->getPosition().get(),
                                                    viewpoint->getOrientation().get());
 
@@ -38,7 +40,9 @@ void SceneWriter::convertViewpoint(VrmlNode* node, const std::string& parentPath
         warnOnce(warnedFieldOfView_, "Sorry, a Viewpoint fieldOfView outside 0 to pi is written as the default 0.785398");
         fieldOfView = kDefaultFieldOfView;
     }
-    out_.put("createNode camera -n \"", name, "Shape\" -p \"", path, "\";\n");
+    int shapeId = NameRegistry::kNoParent;
+    const std::string shapeName = names_.claimChild(transformId, name + "Shape", shapeId);
+    out_.put("createNode camera -n \"", shapeName, "\" -p \"", path, "\";\n");
     out_.put("\tsetAttr \".fl\" ", focalLengthFor(fieldOfView), ";\n");
 
     if (!viewpoint->getDescription().str().empty())

@@ -12,6 +12,7 @@
 #include "vrml/node/VrmlNode.h"
 #include "vrml/nodes/Lights.h"
 #include "writer/LookRotation.h"
+#include "writer/NameRegistry.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
@@ -29,7 +30,7 @@ int decayFor(const VrmlSFVec3f& attenuation)
 
 }  // namespace
 
-void SceneWriter::convertLight(VrmlNode* node, const std::string& parentPath)
+void SceneWriter::convertLight(VrmlNode* node, const std::string& parentPath, int parentId)
 {
     VrmlNodeLight* light = node != nullptr ? node->asLight() : nullptr;
     if (light == nullptr) return;
@@ -57,13 +58,16 @@ void SceneWriter::convertLight(VrmlNode* node, const std::string& parentPath)
         rotation[3] = turn.angle;
     }
 
-    const std::string name = placedNodeName(node);
+    int transformId = NameRegistry::kNoParent;
+    const std::string name = names_.claimChild(parentId, placedNodeName(node), transformId);
     const std::string path = writePlacingTransform(name, parentPath, location, direction != nullptr ? rotation : nullptr);
     if (!light->getOn()) out_.text("\tsetAttr \".v\" no;\n");
 
     const std::string_view shapeType = directional != nullptr ? "directionalLight" : point != nullptr ? "pointLight" : "spotLight";
-    const std::string shapePath = path + "|" + name + "Shape";
-    out_.put("createNode ", shapeType, " -n \"", name, "Shape\" -p \"", path, "\";\n");
+    int shapeId = NameRegistry::kNoParent;
+    const std::string shapeName = names_.claimChild(transformId, name + "Shape", shapeId);
+    const std::string shapePath = path + "|" + shapeName;
+    out_.put("createNode ", shapeType, " -n \"", shapeName, "\" -p \"", path, "\";\n");
     const float* colour = light->getColor();
     out_.put("\tsetAttr \".cl\" -type \"float3\" ", colour[0], ' ', colour[1], ' ', colour[2], ";\n");
     out_.put("\tsetAttr \".in\" ", light->getIntensity(), ";\n");

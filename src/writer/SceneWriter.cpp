@@ -242,6 +242,16 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             if (verbose()) diagLine(std::string("using Node ") + child->typeName());
         }
 
+        // Cameras and lights: a transform where the node stands, and nothing below it.
+        if (child->asViewpoint() != nullptr) {
+            convertViewpoint(child, nodePath, parentId);
+            return;
+        }
+        if (child->asLight() != nullptr) {
+            convertLight(child, nodePath, parentId);
+            return;
+        }
+
         int childId = NameRegistry::kNoParent;
         auto claimName = [&](VrmlNode* node) { return names_.claimChild(parentId, chooseWrittenName(node), childId); };
         shapeParent_ = parentId;
@@ -322,16 +332,6 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             diagLine(line);
             diagLine(std::string("Node is ") + child->typeName());
             if (child->asNavigationInfo() != nullptr) diagLine("found Navigation Info - no action taken");
-        }
-
-        // Cameras and lights: a transform where the node stands, and nothing below it.
-        if (child->asViewpoint() != nullptr) {
-            convertViewpoint(child, nodePath);
-            continue;
-        }
-        if (child->asLight() != nullptr) {
-            convertLight(child, nodePath);
-            continue;
         }
 
         convertChild(child, nodeName, nodePath, frame.dagId);

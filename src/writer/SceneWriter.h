@@ -44,13 +44,15 @@ public:
     // A Transform's transform node with its translate, rotate and scale lines.
     void convertTransform(VrmlNode* node, const std::string& writtenName, const std::string& parentPath);
 
+    // `parentId` is the parent transform's number in the name registry: the transform takes
+    // the first name free among its siblings.
     // A Viewpoint: a transform at its position and orientation under `parentPath`, holding a
     // camera shape whose focal length gives the Viewpoint's vertical angle of view.
-    void convertViewpoint(VrmlNode* node, const std::string& parentPath);
+    void convertViewpoint(VrmlNode* node, const std::string& parentPath, int parentId);
     // A DirectionalLight, PointLight or SpotLight: a transform placing and turning the light
     // under `parentPath`, holding the light shape, both connected to the scene's light list
     // and default light set. Other nodes are ignored.
-    void convertLight(VrmlNode* node, const std::string& parentPath);
+    void convertLight(VrmlNode* node, const std::string& parentPath, int parentId);
 
     // A Shape: appearance (texture placement, file texture, material) first, then the mesh
     // transform and mesh, then the geometry. parentName/parentPath are those of the grouping

@@ -9,6 +9,7 @@
 #include "vrml/node/VrmlNodeGroup.h"
 #include "vrml/nodes/Bindables.h"
 #include "vrml/nodes/Lights.h"
+#include "vrml/nodes/VrmlNodeSwitch.h"
 #include "vrml/nodes/VrmlNodeTransform.h"
 #include "writer/WriterTestSupport.h"
 
@@ -155,6 +156,24 @@ TEST(CameraLightTest, SharedLightShinesFromEachPlaceItIsUsed)
         EXPECT_NE(scene.find("connectAttr \"" + path + "|LampShape.ltd\" \":lightList1.l\" -na;\n"), std::string::npos);
         EXPECT_NE(scene.find("connectAttr \"" + path + ".iog\" \":defaultLightSet.dsm\" -na;\n"), std::string::npos);
     }
+    EXPECT_EQ(faults(scene), "");
+}
+
+TEST(CameraLightTest, SwitchChoosingACameraOrLightConvertsItInTheSwitchsPlace)
+{
+    Nodes nodes;
+    auto* root = nodes.make<VrmlNodeGroup>("root");
+    auto* lightSwitch = nodes.make<VrmlNodeSwitch>("Sw");
+    auto* viewSwitch = nodes.make<VrmlNodeSwitch>("Views");
+    setNodeList(lightSwitch, "choice", {nodes.make<VrmlNodeGroup>("Dark"), nodes.make<VrmlNodePointLight>("Lit")});
+    lightSwitch->setField("whichChoice", VrmlSFInt(1));
+    setNodeList(viewSwitch, "choice", {nodes.make<VrmlNodeViewpoint>("Near")});
+    viewSwitch->setField("whichChoice", VrmlSFInt(0));
+    setChildren(root, {lightSwitch, viewSwitch});
+
+    const std::string scene = convert(root).scene;
+    EXPECT_NE(scene.find("createNode pointLight -n \"LitShape\" -p \"|root|Lit\";\n"), std::string::npos) << scene;
+    EXPECT_NE(scene.find("createNode camera -n \"NearShape\" -p \"|root|Near\";\n"), std::string::npos) << scene;
     EXPECT_EQ(faults(scene), "");
 }
 

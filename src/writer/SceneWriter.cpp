@@ -11,6 +11,7 @@
 #include "vrml/nodes/VrmlNodeSwitch.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
+#include "writer/RotationLine.h"
 
 namespace {
 
@@ -107,6 +108,35 @@ std::string SceneWriter::chooseWrittenName(VrmlNode* node)
     std::string generated = "t" + std::to_string(nextUniqueId());
     node->setName(generated.c_str(), nullptr);
     return generated;
+}
+
+std::string SceneWriter::placedNodeName(const VrmlNode* node)
+{
+    if (node->hasName()) return sanitizeName(node->name());
+    std::string generated = "t";
+    generated += std::to_string(nextUniqueId());
+    return generated;
+}
+
+void SceneWriter::warnOnce(bool& flag, std::string_view text)
+{
+    if (!options_.showWarnings || flag) return;
+    flag = true;
+    std::string line(text);
+    line += '\n';
+    diag(line);
+}
+
+std::string SceneWriter::writePlacingTransform(const std::string& writtenName, const std::string& parentPath,
+                                               const float* translation, const float* rotation)
+{
+    out_.put("createNode transform -n \"", writtenName, '"');
+    if (!parentPath.empty()) out_.put(" -p \"", parentPath, '"');
+    out_.text(";\n");
+    if (translation != nullptr)
+        out_.put("\tsetAttr \".t\" -type \"double3\" ", translation[0], ' ', translation[1], ' ', translation[2], ";\n");
+    if (rotation != nullptr) writeRotationLine(out_, rotation[0], rotation[1], rotation[2], rotation[3], options_.angleFactor);
+    return parentPath + "|" + writtenName;
 }
 
 void SceneWriter::writeGroupTransform(VrmlNode*, const std::string& writtenName, const std::string& parentPath)
@@ -212,6 +242,16 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             if (verbose()) diagLine(std::string("using Node ") + child->typeName());
         }
 
+        // Cameras and lights: a transform where the node stands, and nothing below it.
+        if (child->asViewpoint() != nullptr) {
+            convertViewpoint(child, nodePath, parentId);
+            return;
+        }
+        if (child->asLight() != nullptr) {
+            convertLight(child, nodePath, parentId);
+            return;
+        }
+
         int childId = NameRegistry::kNoParent;
         auto claimName = [&](VrmlNode* node) { return names_.claimChild(parentId, chooseWrittenName(node), childId); };
         shapeParent_ = parentId;
@@ -292,7 +332,6 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             diagLine(line);
             diagLine(std::string("Node is ") + child->typeName());
             if (child->asNavigationInfo() != nullptr) diagLine("found Navigation Info - no action taken");
-            if (child->asViewpoint() != nullptr) diagLine("Found Viewpoint - no action taken");
         }
 
         convertChild(child, nodeName, nodePath, frame.dagId);

@@ -54,6 +54,16 @@ public:
     // A Transform's transform node with its translate, rotate and scale lines.
     void convertTransform(VrmlNode* node, const std::string& writtenName, const std::string& parentPath);
 
+    // `parentId` is the parent transform's number in the name registry: the transform takes
+    // the first name free among its siblings.
+    // A Viewpoint: a transform at its position and orientation under `parentPath`, holding a
+    // camera shape whose focal length gives the Viewpoint's vertical angle of view.
+    void convertViewpoint(VrmlNode* node, const std::string& parentPath, int parentId);
+    // A DirectionalLight, PointLight or SpotLight: a transform placing and turning the light
+    // under `parentPath`, holding the light shape, both connected to the scene's light list
+    // and default light set. Other nodes are ignored.
+    void convertLight(VrmlNode* node, const std::string& parentPath, int parentId);
+
     // A Shape: appearance (texture placement, file texture, material) first, then the mesh
     // transform and mesh, then the geometry. parentName/parentPath are those of the grouping
     // node holding the Shape.
@@ -118,6 +128,16 @@ private:
     std::string chooseWrittenName(VrmlNode* node);
     // One line on the diagnostics stream for a face set whose faces named missing vertices.
     void reportDroppedFaces(const VrmlNode& faceSet, std::size_t dropped, std::size_t kept, std::size_t pointCount);
+    // The transform that places a camera or light: its name and parent, then a translate line
+    // when `translation` is given and a rotate line when `rotation` (axis and angle) is given.
+    // Returns the transform's path.
+    std::string writePlacingTransform(const std::string& writtenName, const std::string& parentPath,
+                                      const float* translation, const float* rotation);
+    // Generated names for cameras and lights ("t<n>"), not given to the node: nothing else
+    // refers to them, and the VRML dump keeps the world as it was read.
+    std::string placedNodeName(const VrmlNode* node);
+    // A -w line, written the first time `flag` is seen clear.
+    void warnOnce(bool& flag, std::string_view text);
     // The shading group that belongs to a shader name.
     static std::string shadingGroupFor(const std::string& shaderName);
 
@@ -162,6 +182,11 @@ private:
 
     bool warnedLineSets_ = false;
     bool warnedPointSets_ = false;
+    bool warnedDescriptions_ = false;
+    bool warnedFieldOfView_ = false;
+    bool warnedDirectionalLights_ = false;
+    bool warnedPointLights_ = false;
+    bool warnedSpotLights_ = false;
 
     int lightLinkIndex_ = 2;
     std::vector<CachedMaterial> materialCache_;

@@ -518,6 +518,91 @@ Mat4 Scene::worldMatrix(const Node& node) const
     return result;
 }
 
+bool Scene::visible(const Node& node) const
+{
+    for (const Node* at = &node; at != nullptr; at = parentOf(*at)) {
+        auto it = at->attributes.find(".v");
+        if (it != at->attributes.end() && !it->second.empty()) {
+            const std::string& value = it->second.back();
+            if (value == "no" || value == "off" || value == "false" || value == "0") return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+Vec3 unit(Vec3 v)
+{
+    const double len = length(v);
+    return len > 0 ? (1.0 / len) * v : v;
+}
+
+// The node named by a plug ("|a|b.ltd" or "b.ltd"), and the plug's attribute.
+std::pair<std::string, std::string> splitPlug(const std::string& plug)
+{
+    const std::size_t bar = plug.rfind('|');
+    const std::size_t dot = plug.find('.', bar == std::string::npos ? 0 : bar);
+    if (dot == std::string::npos) return {plug, ""};
+    return {plug.substr(0, dot), plug.substr(dot + 1)};
+}
+
+}  // namespace
+
+std::vector<Camera> Scene::cameras() const
+{
+    std::vector<Camera> result;
+    for (const Node* shape : ofType("camera")) {
+        Camera camera;
+        camera.shape = shape;
+        const Mat4 world = worldMatrix(*shape);
+        camera.position = world.point({0, 0, 0});
+        camera.viewDirection = unit(world.vector({0, 0, -1}));
+        camera.up = unit(world.vector({0, 1, 0}));
+        const std::vector<double> focal = numbers(*shape, ".fl");
+        if (!focal.empty()) camera.focalLength = focal.back();
+        const std::vector<double> filmBack = numbers(*shape, ".cap");
+        const double filmHeightMm = (filmBack.size() >= 2 ? filmBack[1] : 0.94488) * 25.4;
+        camera.verticalAngle = 2.0 * std::atan(filmHeightMm / 2.0 / camera.focalLength);
+        result.push_back(camera);
+    }
+    return result;
+}
+
+std::vector<Light> Scene::lights() const
+{
+    std::vector<Light> result;
+    for (const Node& shape : nodes_) {
+        if (shape.type != "directionalLight" && shape.type != "pointLight" && shape.type != "spotLight") continue;
+        Light light;
+        light.shape = &shape;
+        const Mat4 world = worldMatrix(shape);
+        light.position = world.point({0, 0, 0});
+        light.direction = unit(world.vector({0, 0, -1}));
+        const std::vector<Vec3> colour = vec3s(shape, ".cl");
+        if (!colour.empty()) light.colour = colour.back();
+        const std::vector<double> intensity = numbers(shape, ".in");
+        if (!intensity.empty()) light.intensity = intensity.back();
+        const std::vector<double> decay = numbers(shape, ".de");
+        if (!decay.empty()) light.decay = static_cast<int>(decay.back());
+        const std::vector<double> cone = numbers(shape, ".ca");
+        if (!cone.empty()) light.coneAngle = cone.back() * radiansPerAngleUnit();
+        const std::vector<double> penumbra = numbers(shape, ".pa");
+        if (!penumbra.empty()) light.penumbraAngle = penumbra.back() * radiansPerAngleUnit();
+        light.visible = visible(shape);
+        const Node* transform = parentOf(shape);
+        for (const Connection& connection : connections_) {
+            const auto [node, attribute] = splitPlug(connection.from);
+            const Node* from = find(node);
+            if (from == &shape && attribute == "ltd" && connection.to == ":lightList1.l") light.onLightList = true;
+            if (from != nullptr && from == transform && attribute == "iog" && connection.to == ":defaultLightSet.dsm")
+                light.inDefaultLightSet = true;
+        }
+        result.push_back(light);
+    }
+    return result;
+}
+
 std::vector<std::vector<int>> Scene::faces(const Node& mesh) const
 {
     std::vector<std::pair<long, long>> edges;

@@ -74,6 +74,33 @@ struct AnimCurve {
     double evaluate(double time) const;
 };
 
+// A camera as the package sees it: where it stands and how it looks in world space.
+struct Camera {
+    const Node* shape = nullptr;
+    Vec3 position;
+    Vec3 viewDirection;  // unit: the shape's local -Z in the world
+    Vec3 up;             // unit: the shape's local +Y in the world
+    double focalLength = 35;
+    double verticalAngle = 0;  // radians, for the film back the camera has (default 0.94488 in)
+};
+
+// A light as the package sees it.
+struct Light {
+    const Node* shape = nullptr;
+    Vec3 position;
+    Vec3 direction;  // unit: the shape's local -Z in the world (where it shines)
+    Vec3 colour{1, 1, 1};
+    double intensity = 1;
+    int decay = 0;
+    double coneAngle = 40.0 * 3.14159265358979323846 / 180.0;  // radians, the whole cone
+    double penumbraAngle = 0;                                   // radians
+    bool visible = true;          // no ".v no" on it or any ancestor
+    bool onLightList = false;     // its .ltd reaches :lightList1.l
+    bool inDefaultLightSet = false;  // its transform's .iog reaches :defaultLightSet.dsm
+    // Whether it shines in the package at all.
+    bool shines() const { return visible && onLightList && inDefaultLightSet; }
+};
+
 class Scene {
 public:
     explicit Scene(const std::string& text);
@@ -123,6 +150,12 @@ public:
     // Parent space to world: the product of the local matrices of every ancestor, root first,
     // and of the node itself.
     Mat4 worldMatrix(const Node& node) const;
+
+    // Every camera shape, and every directionalLight, pointLight and spotLight shape, in file order.
+    std::vector<Camera> cameras() const;
+    std::vector<Light> lights() const;
+    // False when the node or one of its ancestors has ".v no".
+    bool visible(const Node& node) const;
 
     // A mesh's faces as vertex loops, walked through its .ed and .fc records.
     std::vector<std::vector<int>> faces(const Node& mesh) const;

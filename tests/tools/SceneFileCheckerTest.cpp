@@ -175,6 +175,66 @@ TEST(SceneFileChecker, MarksReferencesTheInputLeftDangling) {
 
 namespace {
 
+// Cameras and lights as the converter writes them, between the root and the closing line.
+const std::string kValidPlaced =
+    "createNode lightLinker -n \"lightLinker1\";\n"
+    "createNode transform -n \"root\";\n"
+    "createNode transform -n \"View\" -p \"|root\";\n"
+    "\tsetAttr \".t\" -type \"double3\" 0.000000 0.000000 10.000000;\n"
+    "createNode camera -n \"ViewShape\" -p \"|root|View\";\n"
+    "\tsetAttr \".fl\" 28.970569;\n"
+    "createNode transform -n \"Lamp\" -p \"|root\";\n"
+    "\tsetAttr \".v\" no;\n"
+    "createNode spotLight -n \"LampShape\" -p \"|root|Lamp\";\n"
+    "\tsetAttr \".cl\" -type \"float3\" 1.000000 0.500000 1.000000;\n"
+    "\tsetAttr \".in\" 1.000000;\n"
+    "\tsetAttr \".de\" 2;\n"
+    "\tsetAttr \".ca\" 40.000000;\n"
+    "\tsetAttr \".pa\" 5.000000;\n"
+    "connectAttr \"|root|Lamp|LampShape.ltd\" \":lightList1.l\" -na;\n"
+    "connectAttr \"|root|Lamp.iog\" \":defaultLightSet.dsm\" -na;\n"
+    "createNode transform -n \"Sun\" -p \"|root\";\n"
+    "createNode directionalLight -n \"SunShape\" -p \"|root|Sun\";\n"
+    "connectAttr \"SunShape.ltd\" \":lightList1.l\" -na;\n"
+    "connectAttr \"Sun.iog\" \":defaultLightSet.dsm\" -na;\n"
+    "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;\n";
+
+TEST(SceneFileChecker, CamerasAndLightsStandUnderTransformsInTheirOwnFormsAndShine) {
+    EXPECT_EQ(describe(checkSceneFile(kValidPlaced)), "");
+    struct Case {
+        const char* what;
+        std::string from, to, expected;
+    } cases[] = {
+        {"camera at the top", "camera -n \"ViewShape\" -p \"|root|View\"", "camera -n \"ViewShape\"", "not under a transform"},
+        {"light under a light", "-n \"SunShape\" -p \"|root|Sun\"", "-n \"SunShape\" -p \"|root|Lamp|LampShape\"",
+         "not under a transform"},
+        {"colour without its type", "\".cl\" -type \"float3\" 1.000000", "\".cl\" 1.000000", "needs -type"},
+        {"colour of two values", "0.500000 1.000000;", "0.500000;", "takes 3 value"},
+        {"decay beyond quadratic", "\".de\" 2;", "\".de\" 3;", "out of range"},
+        {"cone on a camera", "\".fl\" 28.970569;", "\".ca\" 28.970569;", "is not one of a camera"},
+        {"visibility as a number", "\".v\" no;", "\".v\" 2;", ".v takes yes or no"},
+        {"light off the light list", "connectAttr \"|root|Lamp|LampShape.ltd\" \":lightList1.l\" -na;\n", "",
+         "is not on the light list"},
+        {"light outside the light set", "connectAttr \"Sun.iog\" \":defaultLightSet.dsm\" -na;\n", "",
+         "not in the default light set"},
+        {"camera on the light list", "connectAttr \"SunShape.ltd\"", "connectAttr \"ViewShape.ltd\"", "is not a light's ltd"},
+        {"shape in the light set", "connectAttr \"Sun.iog\"", "connectAttr \"SunShape.iog\"", "not the iog of a light's transform"},
+        {"light listed twice", "connectAttr \"SunShape.ltd\" \":lightList1.l\" -na;\n",
+         "connectAttr \"SunShape.ltd\" \":lightList1.l\" -na;\nconnectAttr \"|root|Sun|SunShape.ltd\" \":lightList1.l\" -na;\n",
+         "on the light list twice"},
+        {"unknown path", "\"|root|Lamp.iog\"", "\"|root|Lamp2.iog\"", "node path '|root|Lamp2' not created"},
+    };
+    for (const Case& c : cases) {
+        auto violations = checkSceneFile(replaced(kValidPlaced, c.from, c.to));
+        ASSERT_FALSE(violations.empty()) << c.what;
+        EXPECT_NE(describe(violations).find(c.expected), std::string::npos) << c.what << " gave:\n" << describe(violations);
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // kValid with an animated transform and shader added before the closing line.
 std::string withCurves() {
     return replaced(kValid, "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;\n",

@@ -242,6 +242,7 @@ private:
             pathTypes_[path] = type;
             latestPath_[name] = path;
         }
+        if (isPlacedShape(type)) placedShape(lineNumber, type, path, parent);
         nodes_.insert(name);
         types_[name] = type;
         currentNode_ = name;
@@ -279,6 +280,7 @@ private:
                 if (!mode || (*mode != 0 && *mode != 1 && *mode != 3 && *mode != 4 && *mode != 5))
                     fault(lineNumber, "infinity mode of " + attribute + " is not 0, 1, 3, 4 or 5");
             }
+            placedAttribute(lineNumber, attribute, w);
         } else {
             checkEndpoint(lineNumber, attribute);
         }
@@ -486,6 +488,7 @@ private:
         if (ends.size() != 2) return fault(lineNumber, "connectAttr needs two attributes");
         for (const std::string& end : ends) checkEndpoint(lineNumber, end);
         for (const std::string& end : ends) lightLink(lineNumber, end);
+        lightConnection(lineNumber, ends[0], ends[1]);
         curveConnection(lineNumber, ends[0], ends[1]);
     }
 
@@ -539,7 +542,7 @@ private:
         std::string node = end.substr(0, dot);
         if (node[0] == ':') return;  // the scene's default nodes
         if (node[0] == '|') {
-            if (!paths_.count(node)) fault(lineNumber, "node '" + node + "' not created before");
+            if (!paths_.count(node)) fault(lineNumber, "node path '" + node + "' not created before");
             return;
         }
         if (!nodes_.count(node)) fault(lineNumber, "node '" + node + "' not created before");
@@ -563,7 +566,120 @@ private:
     // after the reference count too, so the answer waits for the end of the file.
     void bareReference(int lineNumber, const std::string& name) { bareReferences_.emplace(name, lineNumber); }
 
+    // Cameras and lights ------------------------------------------------------------------
+
+    static bool isLight(const std::string& type) {
+        return type == "directionalLight" || type == "pointLight" || type == "spotLight";
+    }
+    static bool isPlacedShape(const std::string& type) { return type == "camera" || isLight(type); }
+
+    // A camera or light shape must stand directly under a transform.
+    void placedShape(int lineNumber, const std::string& type, const std::string& path, const std::string& parent) {
+        const std::string parentPath = path.substr(0, path.rfind('|'));
+        if (parent.empty() || pathTypes_[parentPath] != "transform")
+            fault(lineNumber, type + " '" + path + "' is not under a transform");
+        if (isLight(type)) lights_[path] = LightState{parentPath, lineNumber};
+    }
+
+    // The attribute forms of cameras and lights, and a transform's visibility: how many
+    // numbers follow, the "-type" word they need (empty: none), and whether they must be
+    // whole numbers between the given bounds.
+    struct AttributeForm {
+        const char* type;
+        const char* attribute;
+        const char* dataType;
+        int count;
+        bool whole;
+        long low, high;
+    };
+    static const AttributeForm* attributeForm(const std::string& type, const std::string& attribute) {
+        static const AttributeForm forms[] = {
+            {"camera", ".fl", "", 1, false, 0, 0},
+            {"camera", ".cap", "double2", 2, false, 0, 0},
+            {"*light", ".cl", "float3", 3, false, 0, 0},
+            {"*light", ".in", "", 1, false, 0, 0},
+            {"pointLight", ".de", "", 1, true, 0, 2},
+            {"spotLight", ".de", "", 1, true, 0, 2},
+            {"spotLight", ".ca", "", 1, false, 0, 0},
+            {"spotLight", ".pa", "", 1, false, 0, 0},
+            {"spotLight", ".dro", "", 1, false, 0, 0},
+        };
+        for (const AttributeForm& form : forms) {
+            const bool typeMatches = type == form.type || (std::string_view(form.type) == "*light" && isLight(type));
+            if (typeMatches && attribute == form.attribute) return &form;
+        }
+        return nullptr;
+    }
+
+    void placedAttribute(int lineNumber, const std::string& attribute, const std::vector<Word>& w) {
+        const std::string& type = types_[currentNode_];
+        if (type == "transform" && attribute == ".v") {
+            if (w.size() != 3 || (w[2].text != "yes" && w[2].text != "no")) fault(lineNumber, ".v takes yes or no");
+            return;
+        }
+        if (!isPlacedShape(type)) return;
+        const AttributeForm* form = attributeForm(type, attribute);
+        if (form == nullptr) return fault(lineNumber, "attribute " + attribute + " is not one of a " + type);
+        std::size_t first = 2;
+        if (*form->dataType != '\0') {
+            if (w.size() < 4 || w[2].text != "-type" || w[3].text != form->dataType)
+                return fault(lineNumber, attribute + " needs -type \"" + form->dataType + "\"");
+            first = 4;
+        }
+        if (w.size() - first != static_cast<std::size_t>(form->count))
+            return fault(lineNumber, attribute + " takes " + std::to_string(form->count) + " value(s)");
+        for (std::size_t i = first; i < w.size(); ++i) {
+            if (!isNumber(w[i].text)) return fault(lineNumber, attribute + " value '" + w[i].text + "' is not a number");
+            if (!form->whole) continue;
+            auto value = parseLong(w[i].text);
+            if (!value || *value < form->low || *value > form->high)
+                fault(lineNumber, attribute + " value '" + w[i].text + "' is out of range");
+        }
+    }
+
+    // The node a connection end names (a bare name or a full path) as a path; empty when unknown.
+    std::string pathOf(const std::string& end) const {
+        const std::string node = end.substr(0, end.find('.'));
+        if (!node.empty() && node[0] == '|') return paths_.count(node) ? node : std::string();
+        auto latest = latestPath_.find(node);
+        return latest == latestPath_.end() ? std::string() : latest->second;
+    }
+
+    // A light shape's ".ltd" goes to the light list, its transform's ".iog" to the default
+    // light set; nothing else goes to either.
+    void lightConnection(int lineNumber, const std::string& from, const std::string& to) {
+        const bool toList = to == ":lightList1.l";
+        const bool toSet = to == ":defaultLightSet.dsm";
+        if (!toList && !toSet) return;
+        const std::string path = pathOf(from);
+        const std::string attribute = from.substr(from.find('.') + 1);
+        if (toList) {
+            auto light = lights_.find(path);
+            if (attribute != "ltd" || light == lights_.end())
+                return fault(lineNumber, "'" + from + "' is not a light's ltd");
+            if (light->second.onList) fault(lineNumber, "light '" + path + "' is on the light list twice");
+            light->second.onList = true;
+            return;
+        }
+        bool holdsLight = false;
+        for (auto& [lightPath, light] : lights_) {
+            if (light.transformPath != path) continue;
+            holdsLight = true;
+            if (light.inSet) fault(lineNumber, "transform '" + path + "' is in the default light set twice");
+            light.inSet = true;
+        }
+        if (attribute != "iog" || !holdsLight) fault(lineNumber, "'" + from + "' is not the iog of a light's transform");
+    }
+
+    void finishLights() {
+        for (const auto& [path, light] : lights_) {
+            if (!light.onList) fault(light.line, "light '" + path + "' is not on the light list");
+            if (!light.inSet) fault(light.line, "light '" + path + "' is not in the default light set");
+        }
+    }
+
     void finish() {
+        finishLights();
         if (!afterClosing_) fault(static_cast<int>(lines_.size()), "missing closing line");
         for (const auto& [name, type] : types_)
             if (curveKind(type) != 0 && connectedCurves_.count(name) == 0)
@@ -591,6 +707,13 @@ private:
     std::set<std::string> nonDagNames_;          // names of nodes outside the hierarchy
     std::map<std::string, int> bareReferences_;  // name -> line of its first use without a path
     std::map<long, std::set<std::string>> links_;
+    struct LightState {
+        std::string transformPath;
+        int line = 0;
+        bool onList = false;
+        bool inSet = false;
+    };
+    std::map<std::string, LightState> lights_;
     std::string currentNode_;
     std::optional<MeshState> mesh_;
     bool afterClosing_ = false;

@@ -3,7 +3,9 @@
 // created twice in its namespace or beginning with a digit, every mesh's edges, faces,
 // uv and colour indices inside their blocks, light-link slots contiguous, every animation
 // curve keyed in increasing time and driving attributes that suit it, nothing after the
-// closing line.
+// closing line. Cameras and lights stand under transforms, carry only their own
+// attributes in their own forms, and every light is on the light list and its transform in
+// the default light set.
 #pragma once
 
 #include <string>

@@ -164,6 +164,15 @@ void VrmlNodeProto::instantiate()
     instantiated_ = true;
 }
 
+void VrmlNodeProto::dropInstance()
+{
+    eventIns_.clear();
+    std::unique_ptr<VrmlMFNode> nodes = std::move(nodes_);
+    std::unique_ptr<VrmlScope> scope = std::move(scope_);
+    nodes.reset();
+    scope.reset();
+}
+
 void VrmlNodeProto::addToScene(VrmlScene* scene, const char* relativeUrl)
 {
     systemServices->debug("VrmlNodeProto::%s addToScene\n", name());

@@ -1,6 +1,7 @@
 #include "vrml/nodes/VrmlNodeInline.h"
 
 #include "vrml/field/VrmlMFNode.h"
+#include "vrml/node/Limits.h"
 #include "vrml/node/System.h"
 #include "vrml/node/VrmlFieldTable.h"
 #include "vrml/nodes/BuiltInDecl.h"
@@ -83,7 +84,7 @@ std::map<std::string, std::set<std::string>>& inlineAncestors()
     return ancestors;
 }
 
-constexpr std::size_t kMaxInlineDepth = 64;
+using limits::kMaxInlineDepth;
 
 // The same file reached through differently written urls gives the same key.
 std::string fileKey(const std::string& url)

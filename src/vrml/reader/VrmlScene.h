@@ -57,7 +57,9 @@ public:
 
     // Parses one file into the given scope (a temporary one when null). The result
     // holds the file's top-level nodes, or is null when it has none.
-    static std::unique_ptr<VrmlMFNode> readWRL(Doc* doc, VrmlScope* scope);
+    // `failure`, when given, receives why no nodes came (the system's text for a file
+    // that cannot be opened, or "no nodes in the file").
+    static std::unique_ptr<VrmlMFNode> readWRL(Doc* doc, VrmlScope* scope, std::string* failure = nullptr);
     // The EXTERNPROTO loader: the declaration named by the first url that yields one,
     // relative to the base document (which may be null). The result carries one
     // counted reference for the caller (release it, never delete it), or is null.
@@ -81,7 +83,9 @@ public:
     // made without a scene, once its caller is done with the nodes.
     static void breakPendingCycles();
 
-    // Writes the world as VRML text; false when the file cannot be opened.
+    // Writes the world as VRML text, whole or not at all (see OutputFile); false, reported
+    // through the error channel, when the file cannot be written or the dump budget is
+    // reached (the part written then stays).
     bool save(const char* fileName);
 
     VrmlNodeGroup* root() { return root_; }
@@ -202,6 +206,7 @@ private:
     std::vector<WorldCallback> worldCallbacks_;
     double lastFrameTime_ = 0.0;
     bool loadSucceeded_ = false;
+    std::string loadFailure_;  // why the last loadWorld found no nodes
 
     NodeList backgrounds_, fogs_, navigationInfos_, viewpoints_, scopedLights_, scripts_,
         timeSensors_, audioClips_, movies_;

@@ -24,6 +24,7 @@ public:
         systemServices = &sandbox;
         Budgets& budget = budgets();
         budget.nodesPerLoad = 20'000;
+        budget.protoInstancesPerLoad = 2'000;
         budget.nodesConverted = 20'000;
         budget.sceneFileBytes = std::uint64_t{4} << 20;
         budget.dumpBytes = std::uint64_t{4} << 20;

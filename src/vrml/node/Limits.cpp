@@ -9,6 +9,7 @@ namespace {
 
 struct LoadCount {
     std::array<std::uint64_t, 8> entered{};
+    std::uint64_t instances = 0;
     bool exhausted = false;
 };
 
@@ -41,6 +42,21 @@ bool LoadBudget::admit(unsigned walk)
         return false;
     }
     ++entered;
+    return true;
+}
+
+bool LoadBudget::admitInstance()
+{
+    LoadCount& count = loadCount();
+    if (count.instances >= budgets().protoInstancesPerLoad) {
+        if (!count.exhausted)
+            systemServices->error("Error: the world needs more than %llu PROTO instances (the PROTO-instances-per-load "
+                                  "budget); the rest is not loaded.\n",
+                                  static_cast<unsigned long long>(budgets().protoInstancesPerLoad));
+        count.exhausted = true;
+        return false;
+    }
+    ++count.instances;
     return true;
 }
 

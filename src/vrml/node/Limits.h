@@ -37,6 +37,10 @@ struct Budgets {
     // the scene graph (a node used twice counts twice), PROTO instances' bodies included.
     // Each walk the load makes over the graph is bounded by the same number.
     std::uint64_t nodesPerLoad = 4'000'000;
+    // PROTO instances one load makes. Each copies its PROTO's body, so an instance costs
+    // far more than a node; PROTOs whose bodies instantiate the previous one twice reach
+    // this long before the node budget.
+    std::uint64_t protoInstancesPerLoad = 100'000;
     // Nodes the converter writes in one run, counted the same way.
     std::uint64_t nodesConverted = 1'000'000;
     // Bytes of one scene file and of one VRML dump.
@@ -55,6 +59,9 @@ public:
     // Counts one node entered by a walk of kind `walk` (0..7); false once that walk has
     // used up the budget (the first refusal reports it through the error channel).
     static bool admit(unsigned walk);
+    // Counts one PROTO instance made by the current load; false once the load has used
+    // up `budgets().protoInstancesPerLoad` (the first refusal reports it).
+    static bool admitInstance();
     // Whether any walk of the current load ran out of budget.
     static bool exhausted();
     // The most nodes any one walk of the current load has entered.

@@ -32,6 +32,7 @@ struct Frame {
     std::size_t nameStart;   // the node's written name is path[nameStart, pathLength)
     std::size_t pathLength;  // the node's path is path[0, pathLength)
     bool raisedNesting;      // the verbose indentation was raised for this node
+    int dagId;               // the node's transform in the name registry
 };
 
 }  // namespace
@@ -132,9 +133,10 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
 
     // Steps of a conversion call up to the loop over the children. Returns false when the
     // node has no children to convert (the path is then left as it was).
-    auto enter = [&](VrmlNode* node, bool raisedNesting) -> bool {
+    // `name` is the name the node's transform was created with, `dagId` its registry number.
+    auto enter = [&](VrmlNode* node, bool raisedNesting, const std::string& name, int dagId) -> bool {
         ++clevel_;
-        Frame frame{node, ChildSource::None, nullptr, nullptr, 0, 0, 0, 0, raisedNesting};
+        Frame frame{node, ChildSource::None, nullptr, nullptr, 0, 0, 0, 0, raisedNesting, dagId};
         // The number of children and where they are read from are decided separately: a
         // PROTO instance counts its implementation nodes but lends the children of its first
         // node when that is a group or an LOD.
@@ -158,7 +160,6 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             frame.lod = lod;
         }
         const std::size_t parentLength = path.size();
-        std::string name = chooseWrittenName(node);
         path += '|';
         frame.nameStart = path.size();
         path += name;
@@ -184,10 +185,10 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         return true;
     };
 
-    auto descend = [&](VrmlNode* node) {
+    auto descend = [&](VrmlNode* node, const std::string& name, int dagId) {
         nestingLevel_ += 2;
         const std::size_t parentLength = path.size();
-        if (!enter(node, true)) {
+        if (!enter(node, true, name, dagId)) {
             nestingLevel_ -= 2;
             path.resize(parentLength);
         }
@@ -195,7 +196,9 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
 
     // Converts one child of the node named `nodeName` at `nodePath`. A Switch stands for its
     // chosen node, which is converted exactly as if it stood in the Switch's place.
-    auto convertChild = [&](VrmlNode* child, const std::string& nodeName, const std::string& nodePath) {
+    // `parentId` is the node's transform in the name registry: a child's transform takes the
+    // first name that is free among its siblings.
+    auto convertChild = [&](VrmlNode* child, const std::string& nodeName, const std::string& nodePath, int parentId) {
         std::unordered_set<const VrmlNode*> switchesSeen;
         while (VrmlNodeSwitch* choiceSwitch = child->asSwitch()) {
             if (verbose()) diagLine("found Switch Node clevel = " + std::to_string(clevel_));
@@ -209,17 +212,23 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             if (verbose()) diagLine(std::string("using Node ") + child->typeName());
         }
 
+        int childId = NameRegistry::kNoParent;
+        auto claimName = [&](VrmlNode* node) { return names_.claimChild(parentId, chooseWrittenName(node), childId); };
+        shapeParent_ = parentId;
+
         if (child->asShape() != nullptr) convertShape(child, nodeName, nodePath);
 
         if (child->asTransform() != nullptr) {
             if (isOwnAncestor(child)) return;
-            convertTransform(child, chooseWrittenName(child), nodePath);
-            descend(child);
+            const std::string name = claimName(child);
+            convertTransform(child, name, nodePath);
+            descend(child, name, childId);
         } else if (child->asGroup() != nullptr) {
             if (verbose()) diagLine("found Group Node clevel = " + std::to_string(clevel_));
             if (isOwnAncestor(child)) return;
-            writeGroupTransform(child, chooseWrittenName(child), nodePath);
-            descend(child);
+            const std::string name = claimName(child);
+            writeGroupTransform(child, name, nodePath);
+            descend(child, name, childId);
         } else if (VrmlNodeLOD* lod = child->asLOD()) {
             // An LOD gets a transform of its own holding its first level, the most detailed.
             if (verbose()) {
@@ -230,17 +239,21 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
                 diagLine(kept);
             }
             if (isOwnAncestor(child)) return;
-            writeGroupTransform(child, chooseWrittenName(child), nodePath);
-            descend(child);
+            const std::string name = claimName(child);
+            writeGroupTransform(child, name, nodePath);
+            descend(child, name, childId);
         } else if (child->asProto() != nullptr) {
             if (verbose()) diagLine("found proto Node clevel = " + std::to_string(clevel_));
             if (isOwnAncestor(child)) return;
-            writeGroupTransform(child, chooseWrittenName(child), nodePath);
-            descend(child);
+            const std::string name = claimName(child);
+            writeGroupTransform(child, name, nodePath);
+            descend(child, name, childId);
         }
     };
 
-    enter(root, false);
+    // The root's transform is written by the caller under the name the root has.
+    const std::string rootName = chooseWrittenName(root);
+    enter(root, false, rootName, names_.addFixed(NameRegistry::kNoParent, rootName));
     struct FlushAtEnd {
         SceneWriter& writer;
         ~FlushAtEnd() { writer.flushDiagnostics(); }
@@ -282,6 +295,6 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             if (child->asViewpoint() != nullptr) diagLine("Found Viewpoint - no action taken");
         }
 
-        convertChild(child, nodeName, nodePath);
+        convertChild(child, nodeName, nodePath, frame.dagId);
     }
 }

@@ -9,13 +9,16 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "writer/ConvertOptions.h"
 #include "writer/FaceSetData.h"
+#include "writer/NameRegistry.h"
 
 class EdgeTable;
+class FaceFilter;
 class OutputBuffer;
 class VrmlNode;
 class VrmlNodeBox;
@@ -90,8 +93,10 @@ public:
     // `material` may be any node (or null); only a Material is written. `textureName` is the
     // file texture of the same Appearance, empty when there is none.
     void convertMaterial(VrmlNode* material, const std::string& textureName);
-    // Whether an equivalent material was written before (same shader name, or the same values
-    // and texture, whose names are then adopted); otherwise records this one as written.
+    // Whether an equivalent material was written before: the same values with, under the same
+    // shader name, a texture of the same image (or none on both sides), or with the same
+    // texture node. Its names are then adopted. Otherwise records this one as written, under
+    // names that no other node has.
     bool findCachedMaterial(const std::string& name, VrmlNodeMaterial& material, const std::string& textureName);
 
     // Writes a place2dTexture node for a TextureTransform and returns its name.
@@ -121,17 +126,27 @@ private:
         float specular[3];
         float shininess;
         float transparency;
+        std::string requestedName;  // the shader name asked for, before it was made free
         std::string shaderName;
-        std::string textureName;  // empty: no texture
+        std::string groupName;
+        std::string textureName;   // empty: no texture
+        std::string textureImage;  // the image file the texture shows
     };
 
     // The written name of a node: its sanitised DEF name, or a generated "t<n>" that is also
     // given to the node so that it keeps that name wherever it appears again.
     std::string chooseWrittenName(VrmlNode* node);
-    // The three parts of writeFaceSet.
+    // The three parts of writeFaceSet; the edge and face blocks hold only the faces `faces` keeps.
     void writeValueBlocks(const FaceSetData& data);
-    void writeEdgeBlock(const FaceSetData& data, EdgeTable& edges);
-    void writeFaceBlock(const FaceSetData& data, const EdgeTable& edges, std::size_t faceCount);
+    void writeEdgeBlock(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges);
+    void writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges);
+    // One line on the diagnostics stream for a face set whose faces named missing vertices.
+    void reportDroppedFaces(std::string_view faceSetName, std::size_t dropped, std::size_t kept,
+                            std::size_t pointCount);
+    // The same for a line set's index values that name no point; `written` says whether its
+    // curves' transform exists to be named.
+    void reportSkippedIndices(const VrmlNodeILineSet& lineSet, const std::string& shapeName, std::size_t skipped,
+                              std::size_t indexCount, std::size_t pointCount, bool written);
     // Under -w, the one warning that a geometry type is not converted.
     void warnUnsupported(const VrmlNodeGeometry& geometry);
     // The shading group that belongs to a shader name.
@@ -156,6 +171,7 @@ private:
     int primitiveCounter_ = 0;
     std::string currentMeshName_;
     std::string currentMeshTransform_;
+    int currentMeshTransformId_ = NameRegistry::kNoParent;  // its hierarchy number, for the nodes under it
     std::string currentMeshPath_;
     std::string currentMaterial_;
     std::string currentShadingGroup_;
@@ -166,4 +182,12 @@ private:
 
     int lightLinkIndex_ = 2;
     std::vector<CachedMaterial> materialCache_;
+    bool defaultShaderEdited_ = false;  // "lambert1" (with -m) has taken a material's values
+
+    NameRegistry names_;
+    // The hierarchy number of the grouping node whose Shapes are being converted: their mesh
+    // transforms are its children.
+    int shapeParent_ = NameRegistry::kNoParent;
+    // The image each file texture node shows (its fileTextureName), by node name.
+    std::unordered_map<std::string, std::string> textureImages_;
 };

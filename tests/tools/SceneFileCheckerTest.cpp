@@ -141,6 +141,21 @@ TEST(SceneFileChecker, RejectsEachKindOfFault) {
          "createNode nurbsCurve -n \"Lines\" -p \"LinesXX8\";\ncreateNode nurbsCurve -n \"Lines\" -p \"LinesXX8\";\n",
          "created twice"},
         {"unknown command", "select \"lambert1\";", "delete \"lambert1\";", "unknown command 'delete'"},
+        {"sibling transform twice", "createNode transform -n \"BoxXX7\" -p \"|root\";\n",
+         "createNode transform -n \"t1\" -p \"|root\";\ncreateNode transform -n \"BoxXX7\" -p \"|root\";\n",
+         "'|root|t1' created twice"},
+        {"shader name twice", "createNode shadingEngine -n \"Mat4SG\";", "createNode shadingEngine -n \"file3\";",
+         "name 'file3' created twice"},
+        {"shader named like a transform", "createNode phong -n \"Mat4\";", "createNode phong -n \"t1\";",
+         "name 't1' created twice"},
+        {"bare mesh name of two meshes", "createNode mesh -n \"Box\" -p \"BoxXX7\";",
+         "createNode mesh -n \"Box\" -p \"BoxXX7\";\ncreateNode mesh -n \"Box\" -p \"t1Shape5XX6\";",
+         "bare name 'Box' names 2 nodes"},
+        {"bare name of a later node", "|root|t1|t1Shape5XX6|t1Shape5;\n",
+         "|root|t1|t1Shape5XX6|t1Shape5;\ncreateNode transform -n \"t1Shape5XX6\" -p \"|root\";\n",
+         "bare name 't1Shape5XX6' names 2 nodes"},
+        {"name beginning with a digit", "-n \"t1\" -p \"|root\"", "-n \"0x55cb6103f1f0\" -p \"|root\"",
+         "begins with a digit"},
     };
     for (const Case& c : cases) {
         auto violations = checkSceneFile(replaced(kValid, c.from, c.to));
@@ -167,9 +182,12 @@ TEST(SceneFileChecker, MarksReferencesTheInputLeftDangling) {
     auto violations = checkSceneFile(text);
     ASSERT_EQ(violations.size(), 1u) << describe(violations);
     EXPECT_TRUE(violations[0].fromInput);
-    auto structural = checkSceneFile(replaced(kValid, "f\t3 -2 3 4", "f\t3 1 3 4"));
-    ASSERT_FALSE(structural.empty());
-    EXPECT_FALSE(structural[0].fromInput);
+    for (const std::string& fault : {replaced(kValid, "f\t3 -2 3 4", "f\t3 1 3 4"),
+                                     replaced(kValid, "\t\t3\t2\t1\n", "\t\t7\t2\t1\n")}) {
+        auto structural = checkSceneFile(fault);
+        ASSERT_FALSE(structural.empty());
+        EXPECT_FALSE(structural[0].fromInput) << structural[0].message;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,14 @@ namespace {
 
 constexpr std::string_view kClosingLine = "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;";
 
+// Node types that live in the hierarchy: their names need only be unique among siblings.
+// Every other node's name must be unique in the whole scene.
+bool isDagType(const std::string& type) {
+    static const std::set<std::string> kDagTypes = {"transform",        "mesh",       "nurbsCurve", "camera",
+                                                    "directionalLight", "pointLight", "spotLight",  "ambientLight"};
+    return kDagTypes.count(type) > 0;
+}
+
 struct Word {
     std::string text;
     bool quoted = false;
@@ -178,7 +186,7 @@ private:
             setAttr(lineNumber, w, body, body[0].substr(0, 1) == "\t");
         } else if (verb == "select") {
             if (w.size() != 2) fault(lineNumber, "select takes one name");
-            else selectNode(w[1].text);
+            else selectNode(lineNumber, w[1].text);
         } else if (verb == "sets") {
             sets(lineNumber, w);
         } else if (verb == "connectAttr") {
@@ -189,8 +197,9 @@ private:
         if (verb != "setAttr" && body.size() > 1) fault(lineNumber, verb + " spans lines");
     }
 
-    void selectNode(const std::string& name) {
-        nodes_.insert(name);
+    void selectNode(int lineNumber, const std::string& name) {
+        bareReference(lineNumber, name);
+        if (nodes_.insert(name).second) ++nameCount_[name];
         currentNode_ = name;
         mesh_.reset();
     }
@@ -208,11 +217,18 @@ private:
             }
         }
         if (name.empty()) return fault(lineNumber, "createNode without a name");
+        if (name[0] >= '0' && name[0] <= '9') fault(lineNumber, "name '" + name + "' begins with a digit");
+        const bool dag = isDagType(type);
+        if (dag ? nonDagNames_.count(name) > 0 : nameCount_[name] > 0)
+            fault(lineNumber, "name '" + name + "' created twice");
+        ++nameCount_[name];
+        if (!dag) nonDagNames_.insert(name);
         std::string path = "|" + name;
         if (!parent.empty()) {
             // A parent is a full path ("|root|t1") or the short name of a transform.
             std::string parentPath = parent;
             if (parent[0] != '|') {
+                bareReference(lineNumber, parent);
                 auto latest = latestPath_.find(parent);
                 parentPath = latest == latestPath_.end() ? std::string() : latest->second;
             }
@@ -220,7 +236,7 @@ private:
                 fault(lineNumber, "parent '" + parent + "' not created before");
             path = parentPath + "|" + name;
         }
-        if (type == "transform" || type == "mesh" || type == "nurbsCurve") {
+        if (dag) {
             if (paths_.count(path)) fault(lineNumber, "node path '" + path + "' created twice");
             paths_.insert(path);
             latestPath_[name] = path;
@@ -370,7 +386,7 @@ private:
                 continue;
             }
             if (*a < 0 || *b < 0 || *a >= mesh_->vertices || *b >= mesh_->vertices)
-                inputFault(at, "edge refers to a vertex the mesh does not have");
+                fault(at, "edge refers to a vertex the mesh does not have");
             mesh_->edgeEnds.push_back({*a, *b});
         }
     }
@@ -444,7 +460,9 @@ private:
         const std::string& group = w[3].text;
         if (group != "initialShadingGroup" && types_[group] != "shadingEngine")
             fault(lineNumber, "shading group '" + group + "' not created before");
+        bareReference(lineNumber, group);
         const std::string& mesh = w[4].text;
+        if (mesh[0] != '|') bareReference(lineNumber, mesh);
         const bool known = mesh[0] == '|' ? paths_.count(mesh) > 0 : types_[mesh] == "mesh";
         if (!known) fault(lineNumber, "mesh '" + mesh + "' not created before");
     }
@@ -466,6 +484,7 @@ private:
         std::string node = end.substr(0, dot);
         if (node[0] == ':') return;  // the scene's default nodes
         if (!nodes_.count(node)) fault(lineNumber, "node '" + node + "' not created before");
+        bareReference(lineNumber, node);
     }
 
     void lightLink(int lineNumber, const std::string& end) {
@@ -481,8 +500,16 @@ private:
         if (*slot > 0 && !links_.count(*slot - 1)) fault(lineNumber, "light-link slot " + std::to_string(*slot) + " skips a slot");
     }
 
+    // A name used without a path must name exactly one node of the whole scene; nodes created
+    // after the reference count too, so the answer waits for the end of the file.
+    void bareReference(int lineNumber, const std::string& name) { bareReferences_.emplace(name, lineNumber); }
+
     void finish() {
         if (!afterClosing_) fault(static_cast<int>(lines_.size()), "missing closing line");
+        for (const auto& [name, line] : bareReferences_) {
+            const int count = nameCount_[name];
+            if (count > 1) fault(line, "bare name '" + name + "' names " + std::to_string(count) + " nodes");
+        }
         for (const auto& [slot, seen] : links_)
             if (seen.size() != 2) fault(static_cast<int>(lines_.size()), "light-link slot " + std::to_string(slot) + " lacks a link");
     }
@@ -494,6 +521,9 @@ private:
     std::set<std::string> paths_;
     std::map<std::string, std::string> latestPath_;
     std::map<std::string, std::string> types_;
+    std::map<std::string, int> nameCount_;       // nodes of each name, of every type
+    std::set<std::string> nonDagNames_;          // names of nodes outside the hierarchy
+    std::map<std::string, int> bareReferences_;  // name -> line of its first use without a path
     std::map<long, std::set<std::string>> links_;
     std::string currentNode_;
     std::optional<MeshState> mesh_;

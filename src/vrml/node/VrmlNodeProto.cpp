@@ -129,7 +129,7 @@ void VrmlNodeProto::instantiate()
             record.name = entry.name;
             for (const VrmlISMapping& mapping : entry.isMappings) {
                 if (!mapping.node) continue;
-                if (VrmlNode* copy = scope_->findNode(mapping.node->name()))
+                if (VrmlNode* copy = mapping.node->clonedCopy())
                     record.targets.push_back({copy, mapping.fieldName});
             }
             eventIns_.push_back(std::move(record));
@@ -141,7 +141,7 @@ void VrmlNodeProto::instantiate()
                 if (entry.name != route->fromEventOut) continue;
                 for (const VrmlISMapping& mapping : entry.isMappings) {
                     if (!mapping.node) continue;
-                    if (VrmlNode* copy = scope_->findNode(mapping.node->name()))
+                    if (VrmlNode* copy = mapping.node->clonedCopy())
                         copy->addRoute(mapping.fieldName.c_str(), route->toNode,
                                        route->toEventIn.c_str());
                 }
@@ -155,7 +155,7 @@ void VrmlNodeProto::instantiate()
                 if (entry.name != field.name) continue;
                 for (const VrmlISMapping& mapping : entry.isMappings) {
                     if (!mapping.node) continue;
-                    if (VrmlNode* copy = scope_->findNode(mapping.node->name()))
+                    if (VrmlNode* copy = mapping.node->clonedCopy())
                         copy->setField(mapping.fieldName.c_str(), *field.value);
                 }
                 break;

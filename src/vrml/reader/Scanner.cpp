@@ -519,8 +519,8 @@ std::size_t VrmlScanner::matchInteger(const char* s) {
     return std::max(hexLength, decimalLength);
 }
 
-//   float := [+-]? ( digit+ "."?  |  digit* "."? digit+ ( [eE] [+-]? digit+ )? )
-// The longer of the two forms wins, so "1.e5" is "1." followed by other text.
+//   float := [+-]? ( digit+ ( "." digit* )? | "." digit+ ) ( [eE] [+-]? digit+ )?
+// A point needs no digits after it, also before an exponent: "1.e5" is one number.
 std::size_t VrmlScanner::matchFloat(const char* s) {
     const char* p = s;
     if (*p == '+' || *p == '-') ++p;
@@ -534,7 +534,7 @@ std::size_t VrmlScanner::matchFloat(const char* s) {
         mantissaEnd = p + 1;
         while (isDigit(*mantissaEnd)) ++mantissaEnd;
     } else if (haveDigits) {
-        mantissaEnd = p;
+        mantissaEnd = *p == '.' ? p + 1 : p;
     }
     if (mantissaEnd) {
         const char* end = mantissaEnd;

@@ -272,20 +272,23 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         int childId = NameRegistry::kNoParent;
         auto claimName = [&](VrmlNode* node) { return names_.claimChild(parentId, chooseWrittenName(node), childId); };
         shapeParent_ = parentId;
+        // A grouping node met again on its own ancestor path is not entered; otherwise it gets
+        // its transform (a Transform's own fields, or an identity) and its children follow.
+        auto enter = [&](bool ownTransform) {
+            if (isOwnAncestor(child)) return;
+            const std::string name = claimName(child);
+            if (ownTransform) convertTransform(child, name, nodePath);
+            else writeGroupTransform(child, name, nodePath);
+            descend(child, name, childId);
+        };
 
         if (child->asShape() != nullptr) convertShape(child, nodeName, nodePath);
 
         if (child->asTransform() != nullptr) {
-            if (isOwnAncestor(child)) return;
-            const std::string name = claimName(child);
-            convertTransform(child, name, nodePath);
-            descend(child, name, childId);
+            enter(true);
         } else if (child->asGroup() != nullptr) {
             if (verbose()) diagLine("found Group Node clevel = " + std::to_string(clevel_));
-            if (isOwnAncestor(child)) return;
-            const std::string name = claimName(child);
-            writeGroupTransform(child, name, nodePath);
-            descend(child, name, childId);
+            enter(false);
         } else if (VrmlNodeLOD* lod = child->asLOD()) {
             // An LOD gets a transform of its own holding its first level, the most detailed.
             if (verbose()) {
@@ -295,16 +298,10 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
                 if (levels > 0) kept = "keeping level 0 of " + std::to_string(levels);
                 diagLine(kept);
             }
-            if (isOwnAncestor(child)) return;
-            const std::string name = claimName(child);
-            writeGroupTransform(child, name, nodePath);
-            descend(child, name, childId);
+            enter(false);
         } else if (child->asProto() != nullptr) {
             if (verbose()) diagLine("found proto Node clevel = " + std::to_string(clevel_));
-            if (isOwnAncestor(child)) return;
-            const std::string name = claimName(child);
-            writeGroupTransform(child, name, nodePath);
-            descend(child, name, childId);
+            enter(false);
         }
     };
 

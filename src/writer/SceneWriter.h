@@ -20,14 +20,21 @@
 
 #include "writer/AnimationChains.h"
 #include "writer/ConvertOptions.h"
+#include "writer/FaceSetData.h"
 #include "writer/NameRegistry.h"
 
+class EdgeTable;
+class FaceFilter;
 class OutputBuffer;
 class VrmlNode;
 class VrmlNodeBox;
 class VrmlNodeCone;
 class VrmlNodeCylinder;
+class VrmlNodeElevationGrid;
+class VrmlNodeExtrusion;
+class VrmlNodeGeometry;
 class VrmlNodeIFaceSet;
+class VrmlNodeILineSet;
 class VrmlNodeMaterial;
 class VrmlNodeSphere;
 class VrmlNodeTransform;
@@ -71,16 +78,40 @@ public:
     // transform and mesh, then the geometry. parentName/parentPath are those of the grouping
     // node holding the Shape.
     void convertShape(VrmlNode* shape, const std::string& parentName, const std::string& parentPath);
+    // The texture placement, file texture and material of a Shape's appearance.
+    void convertAppearance(VrmlNode& appearance);
+    // The mesh transform and the node(s) under it for a Shape's geometry: a mesh (face set,
+    // grid, extrusion, primitive) or curves (line set); nothing for geometry without a surface.
+    void convertGeometry(VrmlNode* shape, VrmlNode& geometry, const std::string& parentName,
+                         const std::string& parentPath);
     // Chooses the mesh name, writes the mesh's transform and mesh nodes, and records them as
     // the current mesh for the geometry that follows.
     void nameShapeGeometry(VrmlNode* shape, const std::string& shapeName, const std::string& parentName,
                            const std::string& parentPath);
+    // The first half of nameShapeGeometry: chooses the mesh name, writes the mesh's transform
+    // and records both as current; the caller then creates the shape node(s) under it.
+    void writeShapeTransform(VrmlNode* shape, const std::string& shapeName, const std::string& parentName,
+                             const std::string& parentPath);
 
     void convertBox(VrmlNodeBox& box);
     void convertSphere(VrmlNodeSphere& sphere);
     void convertCone(VrmlNodeCone& cone);
     void convertCylinder(VrmlNodeCylinder& cylinder);
     void convertFaceSet(VrmlNodeIFaceSet& faceSet);
+    // The mesh data of the current mesh from plain arrays: vertex, colour and texture
+    // coordinate blocks, the edge list with hard marks, the face records, the shading group.
+    void writeFaceSet(const FaceSetData& data);
+
+    // Whether an ElevationGrid or Extrusion has a surface to write (says why not under -w).
+    bool elevationGridIsWritable(VrmlNodeElevationGrid& grid);
+    bool extrusionIsWritable(VrmlNodeExtrusion& extrusion);
+    void convertElevationGrid(VrmlNodeElevationGrid& grid);
+    void convertExtrusion(VrmlNodeExtrusion& extrusion);
+
+    // A line set as one degree-1 nurbsCurve per polyline under a shape transform (nothing
+    // when no polyline has two points).
+    void convertLineSet(VrmlNodeILineSet& lineSet, VrmlNode* shape, const std::string& shapeName,
+                        const std::string& parentName, const std::string& parentPath);
 
     // `material` may be any node (or null); only a Material is written. `textureName` is the
     // file texture of the same Appearance, empty when there is none.
@@ -129,8 +160,19 @@ private:
     // The written name of a node: its sanitised DEF name, or a generated "t<n>" that is also
     // given to the node so that it keeps that name wherever it appears again.
     std::string chooseWrittenName(VrmlNode* node);
+    // The three parts of writeFaceSet; the edge and face blocks hold only the faces `faces` keeps.
+    void writeValueBlocks(const FaceSetData& data);
+    void writeEdgeBlock(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges);
+    void writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges);
     // One line on the diagnostics stream for a face set whose faces named missing vertices.
-    void reportDroppedFaces(const VrmlNode& faceSet, std::size_t dropped, std::size_t kept, std::size_t pointCount);
+    void reportDroppedFaces(std::string_view faceSetName, std::size_t dropped, std::size_t kept,
+                            std::size_t pointCount);
+    // The same for a line set's index values that name no point; `written` says whether its
+    // curves' transform exists to be named.
+    void reportSkippedIndices(const VrmlNodeILineSet& lineSet, const std::string& shapeName, std::size_t skipped,
+                              std::size_t indexCount, std::size_t pointCount, bool written);
+    // Under -w, the one warning that a geometry type is not converted.
+    void warnUnsupported(const VrmlNodeGeometry& geometry);
     // The transform that places a camera or light: its name and parent, then a translate line
     // when `translation` is given and a rotate line when `rotation` (axis and angle) is given.
     // Returns the transform's path.
@@ -182,12 +224,15 @@ private:
     int uniqueCounter_ = 0;
     int primitiveCounter_ = 0;
     std::string currentMeshName_;
+    std::string currentMeshTransform_;
+    int currentMeshTransformId_ = NameRegistry::kNoParent;  // its hierarchy number, for the nodes under it
     std::string currentMeshPath_;
     std::string currentMaterial_;
     std::string currentShadingGroup_;
 
-    bool warnedLineSets_ = false;
-    bool warnedPointSets_ = false;
+    // The node types and line-set colours already reported as not carried (said once each).
+    std::unordered_set<std::string> warnedUnsupported_;
+    bool warnedLineSetColors_ = false;
     bool warnedDescriptions_ = false;
     bool warnedFieldOfView_ = false;
     bool warnedDirectionalLights_ = false;

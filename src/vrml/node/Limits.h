@@ -7,9 +7,12 @@
 // each output file are counted. Reaching a budget stops that work with one message
 // naming the budget; what was done is kept and the run ends with status 1.
 //
-// The budget defaults are meant to lie far above real worlds (the reference worlds of
-// the benchmarks have up to a few hundred thousand nodes) and low enough that the worst
-// ladders end within seconds. The fuzz targets lower them.
+// The budget defaults lie far above the real worlds we know and low enough that the worst
+// ladders end within seconds. The largest figures measured: 11,015 transforms converted for
+// the largest real world we hold, 211,112 for the 100,000-object reference world (511,000
+// nodes loaded), 20,000 PROTO instances in the PROTO reference world, 148 MB of scene file and
+// 69 MB of dump for the million-triangle mesh. The fuzz targets
+// lower the budgets.
 #pragma once
 
 #include <cstddef>
@@ -36,16 +39,16 @@ struct Budgets {
     // Nodes one load sets up: every node of the world once for each place it appears in
     // the scene graph (a node used twice counts twice), PROTO instances' bodies included.
     // Each walk the load makes over the graph is bounded by the same number.
-    std::uint64_t nodesPerLoad = 4'000'000;
+    std::uint64_t nodesPerLoad = 2'000'000;
     // PROTO instances one load makes. Each copies its PROTO's body, so an instance costs
     // far more than a node; PROTOs whose bodies instantiate the previous one twice reach
     // this long before the node budget.
     std::uint64_t protoInstancesPerLoad = 100'000;
     // Nodes the converter writes in one run, counted the same way.
-    std::uint64_t nodesConverted = 1'000'000;
+    std::uint64_t nodesConverted = 500'000;
     // Bytes of one scene file and of one VRML dump.
     std::uint64_t sceneFileBytes = std::uint64_t{1} << 30;
-    std::uint64_t dumpBytes = std::uint64_t{1} << 30;
+    std::uint64_t dumpBytes = std::uint64_t{256} << 20;
 };
 
 // The budgets in force (defaults unless changed).

@@ -120,6 +120,15 @@ private:
 
 namespace {
 
+// Writes `indent` spaces in blocks: deep worlds indent every line of their dump by hundreds of
+// spaces, and writing them one character at a time made the dump several times slower.
+void writeIndent(std::ostream& out, int indent)
+{
+    static constexpr char kSpaces[] = "                                                                ";
+    constexpr int kBlock = sizeof kSpaces - 1;
+    for (; indent > 0; indent -= kBlock) out.write(kSpaces, indent < kBlock ? indent : kBlock);
+}
+
 DeferredWalk<VrmlScene*, const char*> addToSceneWalk(
     VrmlNode::kAddToScene, [](VrmlNode* node, VrmlScene* scene, const char* url) { node->addToScene(scene, url); });
 DeferredWalk<VrmlNode*> accumTransWalk(
@@ -383,7 +392,7 @@ std::ostream& VrmlNode::writeFieldLine(std::ostream& out, int indent, const char
                                        const VrmlField& value)
 {
     out << '\n';
-    for (int i = 0; i < indent; ++i) out << ' ';
+    writeIndent(out, indent);
     out << fieldName << ' ';
     return value.print(out);
 }
@@ -465,7 +474,7 @@ private:
         fillStream_.clear();
         current_ = &frame;
         filling_ = &fillStream_;
-        for (int i = 0; i < indent; ++i) fillStream_ << ' ';
+        writeIndent(fillStream_, indent);
         if (node.hasName()) fillStream_ << "DEF " << node.name() << ' ';
         fillStream_ << node.typeName() << " { ";
         node.printFields(fillStream_, indent + 4);

@@ -45,11 +45,14 @@ struct InlineLoads {
     static constexpr std::size_t kMaxDocuments = limits::kMaxInlineDocuments;
     std::unordered_map<std::string, std::string> includedBy;
     std::size_t count = 0;
+    // The worlds read so far, by resolved url; kept only while the load runs.
+    std::unordered_map<std::string, VrmlScene::InlineWorld> read;
 
     void reset()
     {
         includedBy.clear();
         count = 0;
+        read.clear();
     }
 
     // True when `url` may be read as an Inline of the document `base`.
@@ -232,6 +235,11 @@ bool VrmlScene::loadWorld(const char* url, const char* localCopy)
                               : std::make_unique<Doc>(url, urlDoc_.get());
     inlineLoads().reset();
     LoadBudget::reset();
+    // The worlds Inlines share are held by the Inlines once the load is over, also when it
+    // ends early, so nothing of this scene outlives it in the record of the load.
+    struct ForgetReadWorlds {
+        ~ForgetReadWorlds() { inlineLoads().read.clear(); }
+    } forgetReadWorlds;
     auto scope = std::make_unique<VrmlScope>(nullptr);
     std::unique_ptr<VrmlMFNode> nodes = readWRL(document.get(), scope.get(), &loadFailure_);
     if (!nodes) return false;
@@ -307,10 +315,9 @@ std::string unreadableReference(Doc& document)
 
 }  // namespace
 
-std::unique_ptr<VrmlMFNode> VrmlScene::readFirstUrl(const VrmlMFString& urls, const Doc* base,
-                                                    VrmlScope* scope, const char* failureFormat,
-                                                    std::string* loadedUrl,
-                                                    const std::function<void(const char*)>& trace)
+std::optional<VrmlScene::InlineWorld> VrmlScene::readFirstUrl(const VrmlMFString& urls, const Doc* base,
+                                                               const char* failureFormat,
+                                                               const std::function<void(const char*)>& trace)
 {
     Doc document;
     const std::size_t count = urls.size();
@@ -321,17 +328,21 @@ std::unique_ptr<VrmlMFNode> VrmlScene::readFirstUrl(const VrmlMFString& urls, co
         document.assignUrl(url, base);
         const std::string resolved = document.urlText() ? document.urlText() : "";
         const std::string including = base && base->urlText() ? base->urlText() : "";
-        if (!inlineLoads().admit(resolved, including)) return nullptr;
+        InlineLoads& loads = inlineLoads();
+        if (!loads.admit(resolved, including)) return std::nullopt;
+        if (auto earlier = loads.read.find(resolved); earlier != loads.read.end()) return earlier->second;
         std::string failure = unreadableReference(document);
-        std::unique_ptr<VrmlMFNode> nodes = failure.empty() ? readWRL(&document, scope, &failure) : nullptr;
+        auto scope = std::make_shared<VrmlScope>();
+        std::unique_ptr<VrmlMFNode> nodes = failure.empty() ? readWRL(&document, scope.get(), &failure) : nullptr;
         if (nodes) {
-            if (loadedUrl) *loadedUrl = document.urlText() ? document.urlText() : "";
-            return nodes;
+            InlineWorld world{std::move(scope), std::move(nodes), document.urlText() ? document.urlText() : ""};
+            loads.read.emplace(resolved, world);
+            return world;
         }
         if (i + 1 < count && !startsWith(url, "urn:"))
             systemServices->warning(failureFormat, url, failure.c_str());
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 VrmlNodeDecl* VrmlScene::readPROTO(const VrmlMFString* urls, const Doc* base)

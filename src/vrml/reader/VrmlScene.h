@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,15 +65,22 @@ public:
     // relative to the base document (which may be null). The result carries one
     // counted reference for the caller (release it, never delete it), or is null.
     static VrmlNodeDecl* readPROTO(const VrmlMFString* urls, const Doc* base);
-    // Reads the first url of the list (each relative to base) that yields nodes into
-    // the given scope. A failing url other than the last is reported as
-    // "<failureFormat>" with the url and strerror(errno), except "urn:" urls.
-    // `trace`, when set, runs before each attempt with the url. On success
-    // `loadedUrl` receives the url of the document read.
-    static std::unique_ptr<VrmlMFNode> readFirstUrl(const VrmlMFString& urls, const Doc* base,
-                                                    VrmlScope* scope, const char* failureFormat,
-                                                    std::string* loadedUrl,
-                                                    const std::function<void(const char*)>& trace = {});
+    // A world read for an Inline: its top-level nodes, the names they were read with and
+    // the url it was read from.
+    struct InlineWorld {
+        std::shared_ptr<VrmlScope> scope;
+        std::shared_ptr<const VrmlMFNode> nodes;
+        std::string url;
+    };
+    // Reads the first url of the list (each relative to base) that yields nodes. A failing
+    // url other than the last is reported as "<failureFormat>" with the url and the reason,
+    // except "urn:" urls. `trace`, when set, runs before each attempt with the url. An url
+    // already read during the current load gives the world read then (shared, not read
+    // again): a world that inlines one file many times holds it once. Null when no url
+    // yields nodes.
+    static std::optional<InlineWorld> readFirstUrl(const VrmlMFString& urls, const Doc* base,
+                                                   const char* failureFormat,
+                                                   const std::function<void(const char*)>& trace = {});
 
     // A node that holds itself through its own node-valued fields (a USE of a node
     // inside its own body). Such a cycle keeps its nodes alive for ever, so the reader

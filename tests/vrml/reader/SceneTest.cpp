@@ -166,6 +166,31 @@ TEST(Scene, InlineWithOnlyAMissingUrlReportsOnce)
     EXPECT_EQ(scene.root()->child(0)->asGroup()->childCount(), 0u);
 }
 
+// One file inlined many times (here also through another spelling of its url) is read
+// once: every Inline shows the same nodes and names, and the world holds one copy.
+TEST(Scene, InlinesOfOneFileShareOneReading)
+{
+    TempWorldDir dir;
+    dir.writeWorld("part.wrl", "DEF Part Group { }\n");
+    std::string world = "Inline { url \"./part.wrl\" }\n";
+    for (int i = 0; i < 200; ++i) world += "Inline { url \"part.wrl\" }\n";
+    const std::string path = dir.writeWorld("world.wrl", world);
+    SystemCapture capture(false);
+    VrmlScene scene(path.c_str());
+    EXPECT_EQ(capture.all(), "");
+    ASSERT_EQ(scene.root()->childCount(), 201u);
+    const VrmlNodeInline* second = scene.root()->child(1)->asInline();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->childCount(), 1u);
+    EXPECT_STREQ(second->child(0)->name(), "Part");
+    for (std::size_t i = 2; i < 201; ++i) {
+        const VrmlNodeInline* inlined = scene.root()->child(i)->asInline();
+        ASSERT_EQ(inlined->childCount(), 1u);
+        EXPECT_EQ(inlined->child(0), second->child(0));
+        EXPECT_EQ(inlined->loadedScope(), second->loadedScope());
+    }
+}
+
 TEST(Scene, NestedInlineResolvesAgainstTheInnerFile)
 {
     TempWorldDir dir;

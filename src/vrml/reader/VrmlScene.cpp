@@ -1,6 +1,7 @@
 #include "vrml/reader/VrmlScene.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -184,6 +185,7 @@ VrmlScene::~VrmlScene()
 {
     // Detach the world first, so that nodes destroyed below no longer reach back into
     // the scene's lists and scope while those are being taken apart.
+    tearingDown_ = true;
     root_->addToScene(nullptr, nullptr);
     root_->removeAllChildren();
     breakCycles();
@@ -479,9 +481,14 @@ bool VrmlScene::save(const char* fileName)
 // ---------------------------------------------------------------------------------
 // Kind lists and bind stacks
 
-void VrmlScene::removeAll(NodeList& list, VrmlNode* node)
+void VrmlScene::removeFrom(NodeList& list, VrmlNode* node)
 {
-    list.erase(std::remove(list.begin(), list.end(), node), list.end());
+    if (tearingDown_) return;
+    // A node is on a list once at most. A world is taken apart from its last child, so the
+    // nodes leave mostly from the back: searching from there keeps tearing down a world
+    // of many sensors linear.
+    const auto found = std::find(list.rbegin(), list.rend(), node);
+    if (found != list.rend()) list.erase(std::next(found).base());
 }
 
 void VrmlScene::pushBound(BindStack& stack, VrmlNode* node)

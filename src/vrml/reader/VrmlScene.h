@@ -111,23 +111,23 @@ public:
 
     // Kind lists: adding appends; removing drops every entry of the node.
     void registerBackground(VrmlNode* node) { backgrounds_.push_back(node); }
-    void unregisterBackground(VrmlNode* node) { removeAll(backgrounds_, node); }
+    void unregisterBackground(VrmlNode* node) { removeFrom(backgrounds_, node); }
     void registerFog(VrmlNode* node) { fogs_.push_back(node); }
-    void unregisterFog(VrmlNode* node) { removeAll(fogs_, node); }
+    void unregisterFog(VrmlNode* node) { removeFrom(fogs_, node); }
     void registerNavigationInfo(VrmlNode* node) { navigationInfos_.push_back(node); }
-    void unregisterNavigationInfo(VrmlNode* node) { removeAll(navigationInfos_, node); }
+    void unregisterNavigationInfo(VrmlNode* node) { removeFrom(navigationInfos_, node); }
     void registerViewpoint(VrmlNode* node) { viewpoints_.push_back(node); }
-    void unregisterViewpoint(VrmlNode* node) { removeAll(viewpoints_, node); }
+    void unregisterViewpoint(VrmlNode* node) { removeFrom(viewpoints_, node); }
     void registerScopedLight(VrmlNode* node) { scopedLights_.push_back(node); }
-    void unregisterScopedLight(VrmlNode* node) { removeAll(scopedLights_, node); }
+    void unregisterScopedLight(VrmlNode* node) { removeFrom(scopedLights_, node); }
     void registerScript(VrmlNode* node) { scripts_.push_back(node); }
-    void unregisterScript(VrmlNode* node) { removeAll(scripts_, node); }
+    void unregisterScript(VrmlNode* node) { removeFrom(scripts_, node); }
     void registerTimeSensor(VrmlNode* node) { timeSensors_.push_back(node); }
-    void unregisterTimeSensor(VrmlNode* node) { removeAll(timeSensors_, node); }
+    void unregisterTimeSensor(VrmlNode* node) { removeFrom(timeSensors_, node); }
     void registerAudioClip(VrmlNode* node) { audioClips_.push_back(node); }
-    void unregisterAudioClip(VrmlNode* node) { removeAll(audioClips_, node); }
+    void unregisterAudioClip(VrmlNode* node) { removeFrom(audioClips_, node); }
     void registerMovie(VrmlNode* node) { movies_.push_back(node); }
-    void unregisterMovie(VrmlNode* node) { removeAll(movies_, node); }
+    void unregisterMovie(VrmlNode* node) { removeFrom(movies_, node); }
 
     const NodeList& backgrounds() const { return backgrounds_; }
     const NodeList& fogs() const { return fogs_; }
@@ -193,7 +193,7 @@ private:
         std::string eventIn;
     };
 
-    static void removeAll(NodeList& list, VrmlNode* node);
+    void removeFrom(NodeList& list, VrmlNode* node);
     void breakCycles();
     void bindByName(const char* name);
     void sendBind(VrmlNode* node);
@@ -205,6 +205,9 @@ private:
     VrmlNodeGroup* root_ = nullptr;  // owned by the scene (one reference held)
     std::unique_ptr<VrmlScope> scope_;
     bool modified_ = false;
+    // Set while the scene is taken apart: its lists are cleared whole afterwards, so nodes
+    // leaving them one by one (each a search of its list) are not looked for.
+    bool tearingDown_ = false;
     bool newView_ = false;
     double delta_ = 0.5;
     std::unique_ptr<VrmlMFString> pendingUrls_;

@@ -6,6 +6,7 @@
 
 #include "FuzzSandbox.h"
 #include "orrery/field/VrmlMFNode.h"
+#include "orrery/node/Limits.h"
 #include "orrery/node/VrmlScope.h"
 #include "orrery/reader/ByteInputSource.h"
 #include "orrery/reader/GzipInputSource.h"
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool installed = (FuzzSandbox::install(), true);
     (void)installed;
+    LoadBudget::reset();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     VrmlScope scope;
     VrmlScanner scanner;

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "orrery/nodes/VrmlNodeNormal.h"
 #include "orrery/nodes/VrmlNodeTextureCoordinate.h"
 #include "writer/EdgeTable.h"
+#include "writer/FaceSetData.h"
+#include "writer/FieldArrays.h"
 #include "writer/IntegerText.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
@@ -36,10 +39,10 @@ struct FaceSpan {
 // Calls visit(face number, span) for every face of the list. Faces are separated by -1; the
 // last face needs no -1 after it, and two -1 in a row make a face without vertices.
 template <typename Visit>
-void forEachFace(const VrmlMFInt& coordIndex, Visit&& visit)
+void forEachFace(std::span<const int32_t> coordIndex, Visit&& visit)
 {
     const std::size_t size = coordIndex.size();
-    const int32_t* index = coordIndex.get();
+    const int32_t* index = coordIndex.data();
     std::size_t start = 0;
     int face = 0;
     while (start < size) {
@@ -50,13 +53,16 @@ void forEachFace(const VrmlMFInt& coordIndex, Visit&& visit)
     }
 }
 
+}  // namespace
+
 // The faces that are written: those whose vertex numbers all lie in [0, pointCount). Faces
-// keep their original numbers, which per-face colours and normals are looked up by.
+// keep their original numbers, which per-face colours and normals are looked up by. Outside
+// the anonymous namespace because SceneWriter's face-set functions take it.
 class FaceFilter {
 public:
-    FaceFilter(const VrmlMFInt& coordIndex, std::size_t pointCount)
+    FaceFilter(std::span<const int32_t> coordIndex, std::size_t pointCount)
     {
-        const int32_t* index = coordIndex.get();
+        const int32_t* index = coordIndex.data();
         forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
             bool whole = true;
             for (std::size_t j = face.start; j < face.start + face.count; ++j) {
@@ -75,7 +81,7 @@ public:
 
     // Calls visit(face number, span) for every face that is written.
     template <typename Visit>
-    void forEachKept(const VrmlMFInt& coordIndex, Visit&& visit) const
+    void forEachKept(std::span<const int32_t> coordIndex, Visit&& visit) const
     {
         forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
             if (keeps(f)) visit(f, face);
@@ -87,6 +93,8 @@ private:
     std::size_t faceCount_ = 0;
     std::size_t droppedCount_ = 0;
 };
+
+namespace {
 
 // Position of the corner after `j` in its face (the last corner closes back to the first).
 std::size_t nextCorner(const FaceSpan& face, std::size_t j) { return j + 1 < face.start + face.count ? j + 1 : face.start; }
@@ -107,10 +115,10 @@ void prefetchEdge(const EdgeTable& edges, const int32_t* index, std::size_t size
 // The normals of the face set as the edge pass needs them.
 class NormalSource {
 public:
-    NormalSource(const VrmlMFVec3f* vectors, const VrmlMFInt& normalIndex, const VrmlMFInt& coordIndex,
-                 std::string& messages)
-        : vectors_(vectors != nullptr ? vectors->get() : nullptr),
-          count_(vectors != nullptr ? vectors->size() : 0),
+    NormalSource(std::span<const float> vectors, std::span<const int32_t> normalIndex,
+                 std::span<const int32_t> coordIndex, std::string& messages)
+        : vectors_(vectors.data()),
+          count_(vectors.size() / 3),
           normalIndex_(normalIndex),
           coordIndex_(coordIndex),
           messages_(messages)
@@ -169,18 +177,54 @@ private:
 
     const float* vectors_;
     std::size_t count_;
-    const VrmlMFInt& normalIndex_;
-    const VrmlMFInt& coordIndex_;
+    std::span<const int32_t> normalIndex_;
+    std::span<const int32_t> coordIndex_;
     std::string& messages_;
 };
 
+// The face set's lists, borrowed as plain arrays.
+FaceSetData faceSetArrays(VrmlNodeIFaceSet& faceSet)
+{
+    FaceSetData data;
+    VrmlNode* coordNode = faceSet.getCoord();
+    if (VrmlNodeCoordinate* coordinate = coordNode != nullptr ? coordNode->asCoordinate() : nullptr) {
+        data.hasCoord = true;
+        data.points = scalarsOf(coordinate->getPoint());
+    }
+    data.coordIndex = scalarsOf(faceSet.getCoordIndex());
+    if (faceSet.hasName()) data.name = faceSet.name();
+
+    VrmlNode* normalNode = faceSet.getNormal();
+    if (VrmlNodeNormal* normal = normalNode != nullptr ? normalNode->asNormal() : nullptr)
+        data.normals = scalarsOf(normal->getVector());
+    data.normalIndex = scalarsOf(faceSet.getNormalIndex());
+    data.normalPerVertex = faceSet.getNormalPerVertex();
+
+    if (VrmlNodeColor* color = faceSet.colorNode()) {
+        data.hasColor = true;
+        data.colors = scalarsOf(color->getColor());
+    }
+    data.colorIndex = scalarsOf(faceSet.getColorIndex());
+    data.colorPerVertex = faceSet.getColorPerVertex();
+
+    // Any node in texCoord asks for texture numbers; only a TextureCoordinate gives the list.
+    VrmlNode* texCoordNode = faceSet.getTexCoord();
+    if (texCoordNode != nullptr) {
+        data.hasTexCoord = true;
+        if (VrmlNodeTextureCoordinate* texCoord = texCoordNode->asTextureCoordinate())
+            data.texCoords = scalarsOf(texCoord->getPoint());
+    }
+    data.texCoordIndex = scalarsOf(faceSet.getTexCoordIndex());
+    return data;
+}
+
 }  // namespace
 
-void SceneWriter::reportDroppedFaces(const VrmlNode& faceSet, std::size_t dropped, std::size_t kept,
+void SceneWriter::reportDroppedFaces(std::string_view faceSetName, std::size_t dropped, std::size_t kept,
                                      std::size_t pointCount)
 {
     std::string line = "Error: face set ";
-    if (faceSet.hasName()) line += std::string(faceSet.name()) + " ";
+    if (!faceSetName.empty()) line += std::string(faceSetName) + " ";
     line += "of mesh " + currentMeshPath_ + ": " + std::to_string(dropped) + " of " + std::to_string(dropped + kept) +
             " faces dropped, they name vertices outside the " + std::to_string(pointCount) + " points\n";
     diag(line);
@@ -190,117 +234,128 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
 {
     logNode(&faceSet, "Index Face Set");
     if (verbose()) diag("\n");
+    writeFaceSet(faceSetArrays(faceSet));
+}
 
+void SceneWriter::writeFaceSet(const FaceSetData& data)
+{
+    writeValueBlocks(data);
+    const std::size_t pointCount = data.points.size() / 3;
+    const FaceFilter faces(data.coordIndex, pointCount);
+    const std::size_t faceCount = faces.keptCount();
+    if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces.droppedCount(), faceCount, pointCount);
+    EdgeTable edges(data.coordIndex.data(), data.coordIndex.size());
+    // With every face dropped nothing is left of the list, as if it were empty.
+    if (!data.coordIndex.empty() && (faceCount > 0 || faces.droppedCount() == 0))
+        writeEdgeBlock(data, faces, edges);
+    writeFaceBlock(data, faces, edges);
+    if (faceCount > 0) out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshPath_, ";\n");
+}
+
+// The vertex, colour and texture-coordinate blocks, in the order and with every entry of the
+// lists given.
+void SceneWriter::writeValueBlocks(const FaceSetData& data)
+{
     // Vertex positions.
-    VrmlNode* coordNode = faceSet.getCoord();
-    std::size_t pointCount = 0;
-    if (VrmlNodeCoordinate* coordinate = coordNode != nullptr ? coordNode->asCoordinate() : nullptr) {
-        const VrmlMFVec3f& points = coordinate->getPoint();
-        pointCount = points.size();
-        const long long n = static_cast<long long>(points.size());
-        const float* p = points.get();
+    if (data.hasCoord) {
+        const long long n = static_cast<long long>(data.points.size() / 3);
+        const float* p = data.points.data();
         out_.put("\tsetAttr -s ", n, " \".vt[0:", n - 1, "]\"");
         for (long long i = 0; i < n; ++i, p += 3) out_.put("\n\t\t", p[0], ' ', p[1], ' ', p[2]);
         out_.text(";\n");
     }
 
     // Vertex colours (an empty list writes nothing).
-    VrmlNodeColor* colorNode = faceSet.colorNode();
-    if (colorNode != nullptr && colorNode->getColor().size() > 0) {
-        const VrmlMFColor& colors = colorNode->getColor();
-        const long long m = static_cast<long long>(colors.size());
-        const float* c = colors.get();
+    if (data.hasColor && data.colors.size() >= 3) {
+        const long long m = static_cast<long long>(data.colors.size() / 3);
+        const float* c = data.colors.data();
         out_.put("\tsetAttr -s ", m, " \".clr[0:", m - 1, "]\"");
         for (long long i = 0; i < m; ++i, c += 3) out_.put("\n\t\t", c[0], ' ', c[1], ' ', c[2], " 1");
         out_.text(";\n");
     }
 
     // Texture coordinates (written even when the list is empty).
-    VrmlNode* texCoordNode = faceSet.getTexCoord();
-    if (VrmlNodeTextureCoordinate* texCoord = texCoordNode != nullptr ? texCoordNode->asTextureCoordinate() : nullptr) {
-        const VrmlMFVec2f& points = texCoord->getPoint();
-        const long long t = static_cast<long long>(points.size());
-        const float* p = points.get();
+    if (data.hasTexCoord) {
+        const long long t = static_cast<long long>(data.texCoords.size() / 2);
+        const float* p = data.texCoords.data();
         out_.put("\tsetAttr -s ", t, " \".uv[0:", t - 1, "]\"");
         for (long long i = 0; i < t; ++i, p += 2) out_.put("\n\t\t", p[0], ' ', p[1]);
         out_.text(";\n");
     }
+}
 
-    const VrmlMFInt& coordIndex = faceSet.getCoordIndex();
-    const int32_t* index = coordIndex.get();
-    const FaceFilter faces(coordIndex, pointCount);
-    const std::size_t faceCount = faces.keptCount();
-    if (faces.droppedCount() > 0) reportDroppedFaces(faceSet, faces.droppedCount(), faceCount, pointCount);
+// Edge pass and edge block: every edge once, in order of first appearance. A later face that
+// sees other normals on an edge than the face that created it marks the edge hard.
+void SceneWriter::writeEdgeBlock(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges)
+{
+    const std::span<const int32_t> coordIndex = data.coordIndex;
+    const int32_t* index = coordIndex.data();
+    std::string messages;
+    messages.reserve(kMessageBlock + 128);
+    const NormalSource normals(data.normals, data.normalIndex, coordIndex, messages);
+    const bool perVertex = data.normalPerVertex;
+    const bool markHard = options_.hardEdges;
 
-    // Edge pass: every edge once, in order of first appearance. A later face that sees other
-    // normals on an edge than the face that created it marks the edge hard.
-    EdgeTable edges(index, coordIndex.size());
-    // With every face dropped nothing is left of the list, as if it were empty.
-    if (coordIndex.size() > 0 && (faceCount > 0 || faces.droppedCount() == 0)) {
-        VrmlNode* normalNode = faceSet.getNormal();
-        VrmlNodeNormal* normal = normalNode != nullptr ? normalNode->asNormal() : nullptr;
-        std::string messages;
-        messages.reserve(kMessageBlock + 128);
-        const NormalSource normals(normal != nullptr ? &normal->getVector() : nullptr, faceSet.getNormalIndex(),
-                                   coordIndex, messages);
-        const bool perVertex = faceSet.getNormalPerVertex();
-        const bool markHard = options_.hardEdges;
-
-        faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
-            for (std::size_t j = face.start; j < face.start + face.count; ++j) {
-                prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
-                const std::size_t k = nextCorner(face, j);
-                int32_t startNormal = -1;
-                int32_t endNormal = -1;
-                if (!normals.empty()) {
-                    if (perVertex) {
-                        startNormal = normals.choose(j, false, "start");
-                        endNormal = normals.choose(k, false, "end");
-                    } else {
-                        startNormal = normals.choose(static_cast<std::size_t>(f), true, "start");
-                        endNormal = startNormal;
-                    }
+    faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
+        for (std::size_t j = face.start; j < face.start + face.count; ++j) {
+            prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
+            const std::size_t k = nextCorner(face, j);
+            int32_t startNormal = -1;
+            int32_t endNormal = -1;
+            if (!normals.empty()) {
+                if (perVertex) {
+                    startNormal = normals.choose(j, false, "start");
+                    endNormal = normals.choose(k, false, "end");
+                } else {
+                    startNormal = normals.choose(static_cast<std::size_t>(f), true, "start");
+                    endNormal = startNormal;
                 }
-                const int32_t a = index[j];
-                const int32_t b = index[k];
-                const EdgeTable::Match match = edges.find(a, b);
-                if (match.index < 0) {
-                    edges.add(a, b, startNormal, endNormal, match);
-                    continue;
-                }
-                const EdgeTable::Edge& edge = edges.edge(static_cast<std::size_t>(match.index));
-                const bool differ = match.direction > 0
-                    ? !normals.same(startNormal, edge.startNormal) || !normals.same(endNormal, edge.endNormal)
-                    : !normals.same(startNormal, edge.endNormal) || !normals.same(endNormal, edge.startNormal);
-                if (differ && markHard) edges.markHard(static_cast<std::size_t>(match.index));
             }
-            if (messages.size() >= kMessageBlock) {
-                diag(messages);
-                messages.clear();
+            const int32_t a = index[j];
+            const int32_t b = index[k];
+            const EdgeTable::Match match = edges.find(a, b);
+            if (match.index < 0) {
+                edges.add(a, b, startNormal, endNormal, match);
+                continue;
             }
-        });
-        diag(messages);
-
-        const long long e = static_cast<long long>(edges.edges().size());
-        out_.put("\tsetAttr -s ", e, " \".ed[0:", e - 1, "]\" -type \"long3\"\n");
-        for (std::size_t i = 0; i < edges.edges().size(); ++i) {
-            const EdgeTable::Edge& edge = edges.edge(i);
-            out_.put("\t\t", edge.first, '\t', edge.second, edges.isHard(i) ? "\t0\n" : "\t1\n");
+            const EdgeTable::Edge& edge = edges.edge(static_cast<std::size_t>(match.index));
+            const bool differ = match.direction > 0
+                ? !normals.same(startNormal, edge.startNormal) || !normals.same(endNormal, edge.endNormal)
+                : !normals.same(startNormal, edge.endNormal) || !normals.same(endNormal, edge.startNormal);
+            if (differ && markHard) edges.markHard(static_cast<std::size_t>(match.index));
         }
-        out_.text("\t\t;\n");
-    }
+        if (messages.size() >= kMessageBlock) {
+            diag(messages);
+            messages.clear();
+        }
+    });
+    diag(messages);
 
-    // Face block: per face its edges (negative numbers run an edge backwards), its texture
-    // coordinate numbers and its colour numbers.
+    const long long e = static_cast<long long>(edges.edges().size());
+    out_.put("\tsetAttr -s ", e, " \".ed[0:", e - 1, "]\" -type \"long3\"\n");
+    for (std::size_t i = 0; i < edges.edges().size(); ++i) {
+        const EdgeTable::Edge& edge = edges.edge(i);
+        out_.put("\t\t", edge.first, '\t', edge.second, edges.isHard(i) ? "\t0\n" : "\t1\n");
+    }
+    out_.text("\t\t;\n");
+}
+
+// Face block: per face its edges (negative numbers run an edge backwards), its texture
+// coordinate numbers and its colour numbers.
+void SceneWriter::writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges)
+{
+    const std::size_t faceCount = faces.keptCount();
+    const std::span<const int32_t> coordIndex = data.coordIndex;
+    const int32_t* index = coordIndex.data();
     if (faceCount > 0) {
         const long long fc = static_cast<long long>(faceCount);
         out_.put("\tsetAttr -s ", fc, " \".fc[0:", fc - 1, "]\" -type \"polyFaces\"\n");
     }
-    const VrmlMFInt& texCoordIndex = faceSet.getTexCoordIndex();
-    const bool hasTexCoord = texCoordNode != nullptr;
-    const VrmlMFInt& colorIndex = faceSet.getColorIndex();
-    const bool colorPerVertex = faceSet.getColorPerVertex();
-    const bool writeColors = colorNode != nullptr && (colorPerVertex || options_.forceColorPerVertex);
+    const std::span<const int32_t> texCoordIndex = data.texCoordIndex;
+    const bool hasTexCoord = data.hasTexCoord;
+    const std::span<const int32_t> colorIndex = data.colorIndex;
+    const bool colorPerVertex = data.colorPerVertex;
+    const bool writeColors = data.hasColor && (colorPerVertex || options_.forceColorPerVertex);
 
     // The edges were created in corner order, so a corner whose edge is the next one created
     // needs no lookup: only corners on edges made earlier are looked up again.
@@ -353,6 +408,4 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
         out_.character('\n');
     });
     out_.text("\t\t;\n");
-
-    if (faceCount > 0) out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshPath_, ";\n");
 }

@@ -122,6 +122,7 @@ void SceneWriter::convertMaterial(VrmlNode* node, const std::string& textureName
         out_.put("connectAttr -f ", shader, ".outColor ", group, ".surfaceShader;\n");
     }
     if (!textureName.empty()) out_.put("connectAttr -f ", textureName, ".outColor ", shader, ".color;\n");
+    writeMaterialAnimation(*material, shader, !textureName.empty());
 }
 
 bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& material,
@@ -140,11 +141,14 @@ bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& 
         return nearlyEqual(cached[0], color.r()) && nearlyEqual(cached[1], color.g()) &&
                nearlyEqual(cached[2], color.b());
     };
+    // An animated material shares its shader only with itself: equal values at rest say
+    // nothing about the values while it moves.
+    const VrmlNode* animated = isAnimated(&material) ? &material : nullptr;
     for (const CachedMaterial& entry : materialCache_) {
         const bool sameValues = sameColor(entry.diffuse, diffuse) && sameColor(entry.emissive, emissive) &&
                                 sameColor(entry.specular, specular) && nearlyEqual(entry.shininess, shininess) &&
                                 nearlyEqual(entry.transparency, transparency);
-        if (!sameValues) continue;
+        if (!sameValues || entry.animated != animated) continue;
         // Under one name, textures showing the same image are the same; without a common
         // name only the same texture node is.
         const bool sameImage = entry.textureName.empty() == textureName.empty() && entry.textureImage == textureImage;
@@ -175,7 +179,8 @@ bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& 
                          currentMaterial_,
                          currentShadingGroup_,
                          textureName,
-                         textureImage};
+                         textureImage,
+                         animated};
     materialCache_.push_back(std::move(entry));
     return false;
 }

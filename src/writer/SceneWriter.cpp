@@ -4,6 +4,7 @@
 #include <string>
 
 #include "orrery/field/Fields.h"
+#include "orrery/node/Limits.h"
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/node/VrmlNodeProto.h"
@@ -11,6 +12,7 @@
 #include "orrery/nodes/VrmlNodeSwitch.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
+#include "writer/RotationLine.h"
 
 namespace {
 
@@ -109,6 +111,35 @@ std::string SceneWriter::chooseWrittenName(VrmlNode* node)
     return generated;
 }
 
+std::string SceneWriter::placedNodeName(const VrmlNode* node)
+{
+    if (node->hasName()) return sanitizeName(node->name());
+    std::string generated = "t";
+    generated += std::to_string(nextUniqueId());
+    return generated;
+}
+
+void SceneWriter::warnOnce(bool& flag, std::string_view text)
+{
+    if (!options_.showWarnings || flag) return;
+    flag = true;
+    std::string line(text);
+    line += '\n';
+    diag(line);
+}
+
+std::string SceneWriter::writePlacingTransform(const std::string& writtenName, const std::string& parentPath,
+                                               const float* translation, const float* rotation)
+{
+    out_.put("createNode transform -n \"", writtenName, '"');
+    if (!parentPath.empty()) out_.put(" -p \"", parentPath, '"');
+    out_.text(";\n");
+    if (translation != nullptr)
+        out_.put("\tsetAttr \".t\" -type \"double3\" ", translation[0], ' ', translation[1], ' ', translation[2], ";\n");
+    if (rotation != nullptr) writeRotationLine(out_, rotation[0], rotation[1], rotation[2], rotation[3], options_.angleFactor);
+    return parentPath + "|" + writtenName;
+}
+
 void SceneWriter::writeGroupTransform(VrmlNode*, const std::string& writtenName, const std::string& parentPath)
 {
     out_.text("createNode transform");
@@ -119,6 +150,22 @@ void SceneWriter::writeGroupTransform(VrmlNode*, const std::string& writtenName,
     out_.put("\tsetAttr \".t\" -type \"double3\" ", 0.0, ' ', 0.0, ' ', 0.0, ";\n");
     out_.put("\tsetAttr \".r\" -type \"double3\" ", zeroAngle, ' ', zeroAngle, ' ', zeroAngle, ";\n");
     out_.put("\tsetAttr \".s\" -type \"double3\" ", 1.0, ' ', 1.0, ' ', 1.0, ";\n");
+}
+
+bool SceneWriter::admitNode()
+{
+    if (budgetReached_) return false;
+    const Budgets& budget = budgets();
+    if (++convertedNodes_ > budget.nodesConverted) {
+        diag("Error: the scene needs more than " + std::to_string(budget.nodesConverted) +
+             " nodes (the nodes-converted budget); the rest is not converted.\n");
+        budgetReached_ = true;
+    } else if (out_.bytesWritten() > budget.sceneFileBytes) {
+        diag("Error: the scene file is larger than " + std::to_string(budget.sceneFileBytes) +
+             " bytes (the scene-file budget); the rest is not converted.\n");
+        budgetReached_ = true;
+    }
+    return !budgetReached_;
 }
 
 void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
@@ -212,23 +259,36 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             if (verbose()) diagLine(std::string("using Node ") + child->typeName());
         }
 
+        // Cameras and lights: a transform where the node stands, and nothing below it.
+        if (child->asViewpoint() != nullptr) {
+            convertViewpoint(child, nodePath, parentId);
+            return;
+        }
+        if (child->asLight() != nullptr) {
+            convertLight(child, nodePath, parentId);
+            return;
+        }
+
         int childId = NameRegistry::kNoParent;
         auto claimName = [&](VrmlNode* node) { return names_.claimChild(parentId, chooseWrittenName(node), childId); };
         shapeParent_ = parentId;
+        // A grouping node met again on its own ancestor path is not entered; otherwise it gets
+        // its transform (a Transform's own fields, or an identity) and its children follow.
+        auto enter = [&](bool ownTransform) {
+            if (isOwnAncestor(child)) return;
+            const std::string name = claimName(child);
+            if (ownTransform) convertTransform(child, name, nodePath);
+            else writeGroupTransform(child, name, nodePath);
+            descend(child, name, childId);
+        };
 
         if (child->asShape() != nullptr) convertShape(child, nodeName, nodePath);
 
         if (child->asTransform() != nullptr) {
-            if (isOwnAncestor(child)) return;
-            const std::string name = claimName(child);
-            convertTransform(child, name, nodePath);
-            descend(child, name, childId);
+            enter(true);
         } else if (child->asGroup() != nullptr) {
             if (verbose()) diagLine("found Group Node clevel = " + std::to_string(clevel_));
-            if (isOwnAncestor(child)) return;
-            const std::string name = claimName(child);
-            writeGroupTransform(child, name, nodePath);
-            descend(child, name, childId);
+            enter(false);
         } else if (VrmlNodeLOD* lod = child->asLOD()) {
             // An LOD gets a transform of its own holding its first level, the most detailed.
             if (verbose()) {
@@ -238,16 +298,10 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
                 if (levels > 0) kept = "keeping level 0 of " + std::to_string(levels);
                 diagLine(kept);
             }
-            if (isOwnAncestor(child)) return;
-            const std::string name = claimName(child);
-            writeGroupTransform(child, name, nodePath);
-            descend(child, name, childId);
+            enter(false);
         } else if (child->asProto() != nullptr) {
             if (verbose()) diagLine("found proto Node clevel = " + std::to_string(clevel_));
-            if (isOwnAncestor(child)) return;
-            const std::string name = claimName(child);
-            writeGroupTransform(child, name, nodePath);
-            descend(child, name, childId);
+            enter(false);
         }
     };
 
@@ -285,6 +339,7 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         case ChildSource::None: diag("child node not group/transform\n"); continue;
         }
         if (child == nullptr) continue;
+        if (!admitNode()) return;
 
         if (verbose()) {
             std::string line = "child " + std::to_string(i);
@@ -292,7 +347,6 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             diagLine(line);
             diagLine(std::string("Node is ") + child->typeName());
             if (child->asNavigationInfo() != nullptr) diagLine("found Navigation Info - no action taken");
-            if (child->asViewpoint() != nullptr) diagLine("Found Viewpoint - no action taken");
         }
 
         convertChild(child, nodeName, nodePath, frame.dagId);

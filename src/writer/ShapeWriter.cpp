@@ -5,7 +5,10 @@
 #include "orrery/field/Fields.h"
 #include "orrery/node/VrmlNode.h"
 #include "orrery/nodes/VrmlNodeAppearance.h"
+#include "orrery/nodes/VrmlNodeElevationGrid.h"
+#include "orrery/nodes/VrmlNodeExtrusion.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
+#include "orrery/nodes/VrmlNodeILineSet.h"
 #include "orrery/nodes/VrmlNodeShape.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
@@ -39,33 +42,53 @@ void SceneWriter::convertShape(VrmlNode* node, const std::string& parentName, co
     // the default group, never to the group of some earlier, unrelated Shape.
     currentShadingGroup_ = kDefaultShadingGroup;
 
-    if (VrmlNode* appearanceNode = shape->getAppearance()) {
-        VrmlNodeAppearance* appearance = appearanceNode->asAppearance();
-        logNode(appearance, "Appearance");
-        if (verbose()) diag("\n");
-        if (appearance != nullptr) {
-            std::string textureName;
-            if (VrmlNode* texture = appearance->getTexture()) {
-                std::string placementName;
-                if (VrmlNode* textureTransform = appearance->getTextureTransform()) {
-                    placementName = convertTextureTransform(textureTransform);
-                }
-                textureName = convertTexture(texture, placementName);
-            }
-            if (VrmlNode* material = appearance->getMaterial()) convertMaterial(material, textureName);
+    if (VrmlNode* appearance = shape->getAppearance()) convertAppearance(*appearance);
+    if (VrmlNode* geometry = shape->getGeometry()) convertGeometry(node, *geometry, parentName, parentPath);
+}
+
+void SceneWriter::convertAppearance(VrmlNode& appearanceNode)
+{
+    VrmlNodeAppearance* appearance = appearanceNode.asAppearance();
+    logNode(appearance, "Appearance");
+    if (verbose()) diag("\n");
+    if (appearance == nullptr) return;
+    std::string textureName;
+    if (VrmlNode* texture = appearance->getTexture()) {
+        std::string placementName;
+        if (VrmlNode* textureTransform = appearance->getTextureTransform()) {
+            placementName = convertTextureTransform(textureTransform);
         }
+        textureName = convertTexture(texture, placementName);
+    }
+    if (VrmlNode* material = appearance->getMaterial()) convertMaterial(material, textureName);
+}
+
+void SceneWriter::convertGeometry(VrmlNode* shape, VrmlNode& geometryNode, const std::string& parentName,
+                                  const std::string& parentPath)
+{
+    const std::string shapeName = shape->hasName() ? sanitizeName(shape->name()) : std::string();
+    VrmlNodeGeometry* geometry = geometryNode.asGeometry();
+
+    // Geometry that writes no node of its own gets no mesh either.
+    if (geometry != nullptr) {
+        if (VrmlNodeILineSet* lineSet = geometry->asILineSet()) {
+            convertLineSet(*lineSet, shape, shapeName, parentName, parentPath);
+            return;
+        }
+        VrmlNodeElevationGrid* grid = geometry->asElevationGrid();
+        if (grid != nullptr && !elevationGridIsWritable(*grid)) return;
+        VrmlNodeExtrusion* extrusion = geometry->asExtrusion();
+        if (extrusion != nullptr && !extrusionIsWritable(*extrusion)) return;
     }
 
-    VrmlNode* geometryNode = shape->getGeometry();
-    if (geometryNode == nullptr) return;
-
-    const std::string shapeName = node->hasName() ? sanitizeName(node->name()) : std::string();
-    nameShapeGeometry(node, shapeName, parentName, parentPath);
-
-    VrmlNodeGeometry* geometry = geometryNode->asGeometry();
+    nameShapeGeometry(shape, shapeName, parentName, parentPath);
     if (geometry == nullptr) return;
     if (VrmlNodeIFaceSet* faceSet = geometry->asIFaceSet()) {
         convertFaceSet(*faceSet);
+    } else if (VrmlNodeElevationGrid* grid = geometry->asElevationGrid()) {
+        convertElevationGrid(*grid);
+    } else if (VrmlNodeExtrusion* extrusion = geometry->asExtrusion()) {
+        convertExtrusion(*extrusion);
     } else if (VrmlNodeSphere* sphere = geometry->asSphere()) {
         convertSphere(*sphere);
     } else if (VrmlNodeBox* box = geometry->asBox()) {
@@ -75,23 +98,27 @@ void SceneWriter::convertShape(VrmlNode* node, const std::string& parentName, co
     } else if (VrmlNodeCylinder* cylinder = geometry->asCylinder()) {
         convertCylinder(*cylinder);
     } else {
-        const std::string_view typeName = geometry->typeName();
-        if (typeName == "IndexedLineSet") {
-            if (options_.showWarnings && !warnedLineSets_) {
-                diag("Sorry, Indexed Line Sets are not supported\n");
-                warnedLineSets_ = true;
-            }
-        } else if (typeName == "PointSet") {
-            if (options_.showWarnings && !warnedPointSets_) {
-                diag("Sorry, Point Sets are not supported\n");
-                warnedPointSets_ = true;
-            }
-        }
+        warnUnsupported(*geometry);
     }
+}
+
+void SceneWriter::warnUnsupported(const VrmlNodeGeometry& geometry)
+{
+    const std::string typeName = geometry.typeName();
+    if (!options_.showWarnings || !warnedUnsupported_.insert(typeName).second) return;
+    diag("Sorry, " + typeName + " nodes are not supported\n");
 }
 
 void SceneWriter::nameShapeGeometry(VrmlNode* shape, const std::string& shapeName, const std::string& parentName,
                                     const std::string& parentPath)
+{
+    writeShapeTransform(shape, shapeName, parentName, parentPath);
+    out_.put("createNode mesh -n \"", currentMeshName_, "\" -p \"", currentMeshTransform_, "\";\n");
+    currentMeshPath_ = parentPath + "|" + currentMeshTransform_ + "|" + currentMeshName_;
+}
+
+void SceneWriter::writeShapeTransform(VrmlNode* shape, const std::string& shapeName, const std::string& parentName,
+                                      const std::string& parentPath)
 {
     logNode(shape, "Geometry");
     if (verbose()) diag("\n");
@@ -105,18 +132,15 @@ void SceneWriter::nameShapeGeometry(VrmlNode* shape, const std::string& shapeNam
         meshName = "shape" + std::to_string(nextUniqueId());
     }
     // The mesh's transform is named without its path by the mesh's own "-p".
-    int transformId = NameRegistry::kNoParent;
-    const std::string meshTransform =
-        names_.claimUniqueChild(shapeParent_, meshName + "XX" + std::to_string(nextUniqueId()), transformId);
+    currentMeshTransformId_ = NameRegistry::kNoParent;
+    currentMeshTransform_ = names_.claimUniqueChild(shapeParent_, meshName + "XX" + std::to_string(nextUniqueId()),
+                                                    currentMeshTransformId_);
     int meshId = NameRegistry::kNoParent;
-    meshName = meshNamedWithoutPath(shape) ? names_.claimUniqueChild(transformId, meshName, meshId)
-                                           : names_.claimChild(transformId, meshName, meshId);
-    currentMeshName_ = meshName;
+    currentMeshName_ = meshNamedWithoutPath(shape) ? names_.claimUniqueChild(currentMeshTransformId_, meshName, meshId)
+                                                   : names_.claimChild(currentMeshTransformId_, meshName, meshId);
 
-    out_.put("createNode transform -n \"", meshTransform, '"');
+    out_.put("createNode transform -n \"", currentMeshTransform_, '"');
     if (!parentPath.empty()) out_.put(" -p \"", parentPath, '"');
     out_.text(";\n");
-    out_.put("createNode mesh -n \"", meshName, "\" -p \"", meshTransform, "\";\n");
-
-    currentMeshPath_ = parentPath + "|" + meshTransform + "|" + meshName;
+    currentMeshPath_ = parentPath + "|" + currentMeshTransform_;
 }

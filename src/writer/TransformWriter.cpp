@@ -165,8 +165,15 @@ void SceneWriter::convertTransform(VrmlNode* node, const std::string& writtenNam
 
     Matrix3 oriented;
     const bool uniform = s[0] == s[1] && s[1] == s[2];
-    if (uniform || !scaleOrientationMatters(matrixFromAxisAngle(transform->getScaleOrientation()), s, oriented)) {
-        writeRotationLine(out_, rotation.x(), rotation.y(), rotation.z(), rotation.angle(), options_.angleFactor);
+    const bool folded =
+        !uniform && scaleOrientationMatters(matrixFromAxisAngle(transform->getScaleOrientation()), s, oriented);
+    if (!folded) {
+        if (isRotationAnimated(*transform)) {
+            // The general form, whatever the axis: its rotate order is the one the curves need.
+            writeRotationMatrixLines(out_, matrixFromAxisAngle(rotation), options_.angleFactor);
+        } else {
+            writeRotationLine(out_, rotation.x(), rotation.y(), rotation.z(), rotation.angle(), options_.angleFactor);
+        }
         out_.put("\tsetAttr \".s\" -type \"double3\" ", scale.x(), ' ', scale.y(), ' ', scale.z(), ";\n");
     } else {
         // R * SR * S * SR^-1 = Q * SH * S: written as rotation, scale and shear.
@@ -187,4 +194,6 @@ void SceneWriter::convertTransform(VrmlNode* node, const std::string& writtenNam
         writeDouble3(out_, ".rp", center.x(), center.y(), center.z());
         writeDouble3(out_, ".sp", center.x(), center.y(), center.z());
     }
+    writeTransformAnimation(*transform, writtenName, parentPath.empty() ? "|" + writtenName : parentPath + "|" + writtenName,
+                            folded);
 }

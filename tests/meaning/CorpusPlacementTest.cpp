@@ -21,6 +21,8 @@
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/nodes/VrmlNodeCoordinate.h"
+#include "orrery/nodes/VrmlNodeElevationGrid.h"
+#include "orrery/nodes/VrmlNodeExtrusion.h"
 #include "orrery/nodes/VrmlNodeIFaceSet.h"
 #include "orrery/nodes/VrmlNodeLOD.h"
 #include "orrery/nodes/VrmlNodeShape.h"
@@ -54,10 +56,12 @@ Mat4 transformMatrix(VrmlNodeTransform& t)
            rotation(t.getScaleOrientation(), -1.0) * Mat4::translation(-1.0 * center);
 }
 
-// One face set's points and the world matrix of the Shape holding it.
+// One mesh's points and the world matrix of the Shape holding it. An Extrusion's points are
+// checked by its own tests; here it only keeps the pairing of Shapes and meshes in step.
 struct ExpectedMesh {
     Mat4 world;
     std::vector<Vec3> points;
+    bool checkPoints = true;
 };
 
 class ShapeWalk {
@@ -99,6 +103,8 @@ private:
     void addShape(VrmlNodeShape& shape, const Mat4& world)
     {
         VrmlNode* geometry = shape.getGeometry();
+        if (geometry != nullptr && geometry->asElevationGrid() != nullptr) return addGrid(*geometry->asElevationGrid(), world);
+        if (geometry != nullptr && geometry->asExtrusion() != nullptr) return addExtrusion(*geometry->asExtrusion(), world);
         VrmlNodeIFaceSet* faceSet = geometry != nullptr ? geometry->asIFaceSet() : nullptr;
         VrmlNode* coord = faceSet != nullptr ? faceSet->getCoord() : nullptr;
         VrmlNodeCoordinate* coordinate = coord != nullptr ? coord->asCoordinate() : nullptr;
@@ -108,6 +114,27 @@ private:
         const float* p = points.get();
         for (std::size_t i = 0; i < points.size(); ++i, p += 3) mesh.points.push_back({p[0], p[1], p[2]});
         meshes.push_back(std::move(mesh));
+    }
+
+    // VRML97: grid point (i, j) at (i * xSpacing, height[i + j * xDimension], j * zSpacing);
+    // a grid with fewer than 2 points a side or too few heights has no mesh.
+    void addGrid(VrmlNodeElevationGrid& grid, const Mat4& world)
+    {
+        const long long nx = grid.getXDimension(), nz = grid.getZDimension();
+        if (nx < 2 || nz < 2 || static_cast<long long>(grid.getHeight().size()) < nx * nz) return;
+        ExpectedMesh mesh{world, {}};
+        for (long long j = 0; j < nz; ++j)
+            for (long long i = 0; i < nx; ++i)
+                mesh.points.push_back({double(i) * grid.getXSpacing(), grid.getHeight()[std::size_t(i + j * nx)],
+                                       double(j) * grid.getZSpacing()});
+        meshes.push_back(std::move(mesh));
+    }
+
+    void addExtrusion(VrmlNodeExtrusion& extrusion, const Mat4& world)
+    {
+        const std::size_t spine = extrusion.getSpine().size(), section = extrusion.getCrossSection().size();
+        if (spine < 2 || section < 2 || spine * section > (std::size_t{1} << 20)) return;
+        meshes.push_back({world, {}, false});
     }
 
     std::unordered_set<VrmlNode*> onPath_;
@@ -173,10 +200,11 @@ TEST(CorpusPlacementTest, MeshVerticesLandWhereTheWorldsTransformsPutThem)
         std::vector<const ta::Node*> meshes;
         for (const ta::Node* mesh : converted.ofType("mesh"))
             if (converted.has(*mesh, ".vt")) meshes.push_back(mesh);
-        ASSERT_EQ(meshes.size(), walk.meshes.size()) << "face-set meshes in the scene file and the world";
+        ASSERT_EQ(meshes.size(), walk.meshes.size()) << "meshes with vertices in the scene file and the world";
 
         for (std::size_t m = 0; m < meshes.size(); ++m) {
             const ExpectedMesh& expected = walk.meshes[m];
+            if (!expected.checkPoints) continue;
             const std::vector<Vec3> actual = converted.worldVertices(*meshes[m]);
             ASSERT_EQ(actual.size(), expected.points.size()) << meshes[m]->path;
             std::vector<Vec3> want;

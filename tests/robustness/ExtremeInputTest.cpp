@@ -32,9 +32,13 @@ namespace {
 constexpr std::string_view kHeader = "#VRML V2.0 utf8\n";
 // A run longer than this is taken for a hang.
 constexpr auto kHangTimeout = std::chrono::seconds(300);
-// Generous even with the sanitizers' own overhead; the largest of these worlds needs a
-// few tens of MiB in a plain build.
+// The largest of these worlds needs a few tens of MiB in a plain build. AddressSanitizer's
+// shadow memory and quarantine multiply that: the deepest nesting reaches about 1.04 GiB there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakMemoryBoundKiB = 1536L * 1024L;
+#else
 constexpr long kPeakMemoryBoundKiB = 1024L * 1024L;
+#endif
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -320,13 +324,15 @@ std::vector<ExtremeCase> extremeCases() {
          },
          {"-d", "-w"}, kSceneFile, 0, nullptr, nullptr},
         // The deepest world the parser accepts (each Transform, the Shape and its Box take
-        // one level): converted, dumped and destroyed by recursion at the bound.
+        // one level): converted, dumped and destroyed at the bound. Its
+        // scene file would hold every transform's full path, some 2.7 GB, so the conversion
+        // ends at the scene-file budget; the dump is whole.
         {"DeepestNesting",
          [](WorldWriter& w) {
              const std::size_t depth = VrmlParser::kMaxNestingDepth - 2;
              w.text(kHeader).repeat("Transform { children ", depth).text("Shape { geometry Box { } }").repeat(" }", depth);
          },
-         {"-d"}, kNoSceneFile, 0, nullptr,
+         {"-d"}, kNoSceneFile, 1, "(the scene-file budget)",
          [](const std::string&, const fs::path& work) {
              EXPECT_NE(readFile(work / "test_out.wrl").find("geometry Box {  }"), std::string::npos);
          }},

@@ -54,10 +54,61 @@ struct Node {
     std::map<std::string, std::string> types;  // the -type word of each attribute, when given
 };
 
+// A nurbsCurve's shape as its .cc attribute gives it.
+struct Curve {
+    int degree = 0;
+    int spans = 0;
+    int form = 0;  // 0 open, 1 closed, 2 periodic
+    std::vector<double> knots;
+    std::vector<Vec3> points;
+    bool wellFormed = false;  // every count present and agreeing with the lists that follow
+};
+
 struct Connection {
     std::string from;  // "node.plug" as written (quotes removed)
     std::string to;
     bool append = false;
+};
+
+// An animation curve read back: its keys (time in the scene's time unit, value) and what it
+// does before its first and after its last key (.pre / .pst: 0 constant, 1 linear, 3 cycle,
+// 4 cycle with offset, 5 oscillate).
+struct AnimCurve {
+    std::string type;  // animCurveTL, animCurveTA or animCurveTU
+    std::vector<double> times;
+    std::vector<double> values;
+    int pre = 0;
+    int post = 0;
+
+    // The curve's value at `time`, linear between keys.
+    double evaluate(double time) const;
+};
+
+// A camera as the package sees it: where it stands and how it looks in world space.
+struct Camera {
+    const Node* shape = nullptr;
+    Vec3 position;
+    Vec3 viewDirection;  // unit: the shape's local -Z in the world
+    Vec3 up;             // unit: the shape's local +Y in the world
+    double focalLength = 35;
+    double verticalAngle = 0;  // radians, for the film back the camera has (default 0.94488 in)
+};
+
+// A light as the package sees it.
+struct Light {
+    const Node* shape = nullptr;
+    Vec3 position;
+    Vec3 direction;  // unit: the shape's local -Z in the world (where it shines)
+    Vec3 colour{1, 1, 1};
+    double intensity = 1;
+    int decay = 0;
+    double coneAngle = 40.0 * 3.14159265358979323846 / 180.0;  // radians, the whole cone
+    double penumbraAngle = 0;                                   // radians
+    bool visible = true;          // no ".v no" on it or any ancestor
+    bool onLightList = false;     // its .ltd reaches :lightList1.l
+    bool inDefaultLightSet = false;  // its transform's .iog reaches :defaultLightSet.dsm
+    // Whether it shines in the package at all.
+    bool shines() const { return visible && onLightList && inDefaultLightSet; }
 };
 
 class Scene {
@@ -88,6 +139,15 @@ public:
     std::string timeUnit() const { return timeUnit_; }
     // Radians per unit of the declared angle unit.
     double radiansPerAngleUnit() const;
+    // Units of the declared time unit per second (a word the package does not know counts as film).
+    double timeUnitsPerSecond() const;
+
+    // The curve connected to `attribute` ("tx", "colorR" ...) of the node, reached by its path
+    // or by its bare name; false when no curve drives it.
+    bool curveDriving(const Node& node, const std::string& attribute, AnimCurve& curve) const;
+    // The transform's own matrix at `time` (scene time units): every channel of .t .r .s that
+    // a curve drives takes the curve's value.
+    Mat4 localMatrixAt(const Node& node, double time) const;
 
     // Numbers of an attribute (every value word that reads as a number).
     std::vector<double> numbers(const Node& node, const std::string& attribute) const;
@@ -101,11 +161,31 @@ public:
     // and of the node itself.
     Mat4 worldMatrix(const Node& node) const;
 
+    // Every camera shape, and every directionalLight, pointLight and spotLight shape, in file order.
+    std::vector<Camera> cameras() const;
+    std::vector<Light> lights() const;
+    // False when the node or one of its ancestors has ".v no".
+    bool visible(const Node& node) const;
+
     // A mesh's faces as vertex loops, walked through its .ed and .fc records.
     std::vector<std::vector<int>> faces(const Node& mesh) const;
     std::vector<Vec3> worldVertices(const Node& mesh) const;
     // Total world-space area of the mesh's faces (each polygon fanned from its first vertex).
     double worldArea(const Node& mesh) const;
+
+    // Per face, the numbers of its "mf" (texture coordinates) or "fc" (colours) record; empty
+    // for a face without one.
+    std::vector<std::vector<int>> faceCornerLists(const Node& mesh, const std::string& tag) const;
+    // The .ed edges: two vertex numbers and whether the edge is hard (flag 0).
+    struct Edge {
+        int a = 0, b = 0;
+        bool hard = false;
+    };
+    std::vector<Edge> edges(const Node& mesh) const;
+
+    // A nurbsCurve's .cc shape, and its control points in world space.
+    Curve curve(const Node& curveNode) const;
+    std::vector<Vec3> worldCurvePoints(const Node& curveNode) const;
 
 private:
     void parseStatement(const std::vector<std::pair<std::string, bool>>& words);

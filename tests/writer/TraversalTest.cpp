@@ -226,7 +226,7 @@ TEST(TraversalTest, VerboseLogOfASmallWorld)
               "    Node |root|t1|A has 0 child.\n"
               "child 1 with name View\n"
               "Node is Viewpoint\n"
-              "Found Viewpoint - no action taken\n"
+              "Viewpoint Node name View\n"
               "child 2\n"
               "Node is NavigationInfo\n"
               "found Navigation Info - no action taken\n");

@@ -1,8 +1,11 @@
 // A strict structural checker for Tarn ASCII scene files as vr2tarn writes them: every
 // command complete, every name it refers to created before and naming one node, no name
 // created twice in its namespace or beginning with a digit, every mesh's edges, faces,
-// uv and colour indices inside their blocks, light-link slots contiguous, nothing after
-// the closing line.
+// uv and colour indices inside their blocks, light-link slots contiguous, every animation
+// curve keyed in increasing time and driving attributes that suit it, nothing after the
+// closing line. Cameras and lights stand under transforms, carry only their own
+// attributes in their own forms, and every light is on the light list and its transform in
+// the default light set.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "orrery/node/VrmlNodeProto.h"
 
+#include "orrery/node/Limits.h"
 #include "orrery/node/NewestFirst.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlScope.h"
@@ -61,7 +62,8 @@ void VrmlNodeProto::instantiate()
 {
     systemServices->debug("%s::%s instantiate\n", decl_ ? decl_->name() : "", name());
 
-    if (!nodes_ && decl_) {
+    // An instance the load's budget refuses stays empty.
+    if (!nodes_ && decl_ && LoadBudget::admitInstance()) {
         VrmlMFNode* body = decl_->implementation();
         std::size_t count = body ? body->size() : 0;
 
@@ -120,6 +122,15 @@ void VrmlNodeProto::instantiate()
     instantiated_ = true;
 }
 
+void VrmlNodeProto::dropInstance()
+{
+    eventIns_.clear();
+    std::unique_ptr<VrmlMFNode> nodes = std::move(nodes_);
+    std::unique_ptr<VrmlScope> scope = std::move(scope_);
+    nodes.reset();
+    scope.reset();
+}
+
 void VrmlNodeProto::addToScene(VrmlScene* scene, const char* relativeUrl)
 {
     systemServices->debug("VrmlNodeProto::%s addToScene\n", name());
@@ -147,14 +158,22 @@ void VrmlNodeProto::eventIn(double timeStamp, const char* eventName, const VrmlF
         instantiate();
     }
     if (!eventName) eventName = "";
-    const char* shortName = std::strncmp(eventName, "set_", 4) == 0 ? eventName + 4 : eventName;
-    for (const VrmlProtoEventIn& record : eventIns_) {
-        if (record.name != shortName && record.name != eventName) continue;
-        for (const VrmlISMapping& target : record.targets)
+    if (const std::vector<VrmlISMapping>* targets = eventInTargets(eventName)) {
+        for (const VrmlISMapping& target : *targets)
             target.node->eventIn(timeStamp, target.fieldName.c_str(), value);
         return;
     }
     VrmlNode::eventIn(timeStamp, eventName, value);
+}
+
+const std::vector<VrmlISMapping>* VrmlNodeProto::eventInTargets(const char* eventName) const
+{
+    if (!eventName) eventName = "";
+    const char* shortName = std::strncmp(eventName, "set_", 4) == 0 ? eventName + 4 : eventName;
+    for (const VrmlProtoEventIn& record : eventIns_) {
+        if (record.name == shortName || record.name == eventName) return &record.targets;
+    }
+    return nullptr;
 }
 
 void VrmlNodeProto::setField(const char* fieldName, const VrmlField& value)

@@ -36,6 +36,10 @@ public:
     // The copied node at an index, or null.
     VrmlNode* nodeAt(long index) const;
     std::size_t nodeCount() const { return nodes_ ? nodes_->size() : 0; }
+    // Gives up the instantiated copies of the body (and the eventIn targets among them):
+    // the copies may hold this very instance through an IS-mapped node field, a cycle that
+    // clearing the instance's own fields does not reach.
+    void dropInstance();
     bool isInstantiated() const { return instantiated_; }
     // Makes the private copy of the body (once) and connects it.
     void instantiate();
@@ -48,6 +52,10 @@ public:
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
     std::ostream& printFields(std::ostream& out, int indent) const override;
     void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
+    // The copied nodes and fields that an event of this name reaches through the IS
+    // connections (the record eventIn uses), or null when no record matches. Only an
+    // instantiated instance has records.
+    const std::vector<VrmlISMapping>* eventInTargets(const char* eventName) const;
     // Stores a copy under the name; values reach the copies only at instantiation.
     void setField(const char* fieldName, const VrmlField& value) override;
     const VrmlField* getField(const char* fieldName) const override;

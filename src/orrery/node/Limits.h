@@ -28,9 +28,7 @@ inline constexpr std::int64_t kMaxImageBytes = std::int64_t{256} << 20;
 inline constexpr std::size_t kMaxMediaBytes = std::size_t{256} << 20;
 // Most frames decoded from one GIF file.
 inline constexpr std::size_t kMaxGifFrames = 256;
-// Most Inline documents one load reads, and the deepest chain of Inlines.
-inline constexpr std::size_t kMaxInlineDocuments = 10000;
-inline constexpr std::size_t kMaxInlineDepth = 64;
+// The Inline limits (documents per load, depth of a chain) are WorldLoader's.
 
 }  // namespace limits
 

@@ -12,7 +12,6 @@
 #include "orrery/node/VrmlNodeProto.h"
 #include "orrery/node/VrmlScope.h"
 #include "orrery/reader/Doc.h"
-#include "orrery/reader/VrmlScene.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,7 +20,7 @@ namespace {
 
 VrmlNodeDecl::ExternLoader& loaderSlot()
 {
-    static VrmlNodeDecl::ExternLoader loader = &VrmlScene::readPROTO;
+    static VrmlNodeDecl::ExternLoader loader = nullptr;
     return loader;
 }
 

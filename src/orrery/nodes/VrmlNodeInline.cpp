@@ -1,20 +1,16 @@
 #include "orrery/nodes/VrmlNodeInline.h"
 
 #include "orrery/field/VrmlMFNode.h"
-#include "orrery/node/Limits.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlFieldTable.h"
 #include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/reader/Doc.h"
 #include "orrery/reader/VrmlScene.h"
+#include "orrery/reader/WorldLoader.h"
 
 #include <cmath>
-#include <filesystem>
-#include <map>
-#include <set>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 const VrmlFieldTable& VrmlNodeInline::fieldTable()
@@ -73,30 +69,6 @@ void VrmlNodeInline::setField(const char* fieldName, const VrmlField& value)
 
 namespace {
 
-// For every file loaded by an Inline, the files it was reached from through
-// Inlines. Children are attached by a deferred walk, so nesting is not visible on
-// the call stack: an Inline inside file F that names a file already among F's
-// ancestors (or F itself) would nest forever (a file inlining itself, a -> b -> a)
-// and is refused. Since the program reads one world, the record is process-wide.
-std::map<std::string, std::set<std::string>>& inlineAncestors()
-{
-    static std::map<std::string, std::set<std::string>> ancestors;
-    return ancestors;
-}
-
-using limits::kMaxInlineDepth;
-
-// The same file reached through differently written urls gives the same key.
-std::string fileKey(const std::string& url)
-{
-    Doc doc(url.c_str(), nullptr);
-    std::string local;
-    if (!doc.localFileName(local)) return url;
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(local, error);
-    return error ? local : canonical.string();
-}
-
 bool differsFrom(const VrmlSFVec3f& value, float x, float y, float z)
 {
     const float expected[3] = {x, y, z};
@@ -122,12 +94,17 @@ std::ostream& VrmlNodeInline::printFields(std::ostream& out, int indent) const
 void VrmlNodeInline::loadInline(const char* baseUrl)
 {
     if (loaded_) return;
+    if (url_.size() == 0) {
+        loaded_ = true;
+        return;
+    }
+    // The url is read when the node is in a scene, through the record of the scene's load.
+    if (!scene_) return;
     loaded_ = true;
-    if (url_.size() == 0) return;
 
     const Doc base(baseUrl, nullptr);
     const std::string recorded = baseUrl_.get() ? baseUrl_.get() : "<null>";
-    std::optional<VrmlScene::InlineWorld> world = VrmlScene::readFirstUrl(
+    std::optional<WorldLoader::InlineWorld> world = scene_->loader().readFirstUrl(
         url_, &base, "Couldn't read url '%s': %s\n",
         [recorded](const char* url) {
             systemServices->debug("Trying to read url '%s' (relative %s)\n", url, recorded.c_str());
@@ -141,22 +118,6 @@ void VrmlNodeInline::loadInline(const char* baseUrl)
     }
 
     const std::string& loadedUrl = world->url;
-    std::set<std::string> reachedFrom;
-    if (baseUrl) {
-        const std::string parent = fileKey(baseUrl);
-        reachedFrom = inlineAncestors()[parent];
-        reachedFrom.insert(parent);
-    }
-    if (reachedFrom.count(fileKey(loadedUrl)) > 0) {
-        systemServices->error("Error: Inline '%s' includes itself; not loaded.\n", loadedUrl.c_str());
-        return;
-    }
-    if (reachedFrom.size() >= kMaxInlineDepth) {
-        systemServices->error("Error: Inline '%s' nested too deeply; not loaded.\n", loadedUrl.c_str());
-        return;
-    }
-    inlineAncestors()[fileKey(loadedUrl)].insert(reachedFrom.begin(), reachedFrom.end());
-
     scope_ = world->scope;
     baseUrl_.set(loadedUrl.c_str());
     removeAllChildren();

@@ -13,6 +13,7 @@
 #include "orrery/node/VrmlScope.h"
 #include "orrery/nodes/VrmlNodeScript.h"
 #include "orrery/reader/VrmlScene.h"
+#include "orrery/reader/WorldLoader.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ VrmlParser::VrmlParser(VrmlScanner& scanner, VrmlScope* scope, const Doc* docume
     : scanner_(scanner), parseScope_(scope), document_(document)
 {
     // EXTERNPROTO declarations fetch their definitions through the scene's loader.
-    if (VrmlNodeDecl::externLoader() == nullptr) VrmlNodeDecl::setExternLoader(&VrmlScene::readPROTO);
+    if (VrmlNodeDecl::externLoader() == nullptr) VrmlNodeDecl::setExternLoader(&WorldLoader::readProto);
 }
 
 VrmlParser::~VrmlParser()

@@ -35,64 +35,11 @@
 #include "orrery/reader/OutputFile.h"
 #include "orrery/reader/Parser.h"
 #include "orrery/reader/Scanner.h"
+#include "orrery/reader/WorldLoader.h"
 
 namespace {
 
-// Inline documents met during the current world's load: for each document, the document
-// that first included it. A document whose load would put it inside itself (directly or
-// through a chain of Inlines) is refused, and the total number of Inline documents is
-// bounded, so that a hostile world cannot make loading endless.
-struct InlineLoads {
-    static constexpr std::size_t kMaxDocuments = limits::kMaxInlineDocuments;
-    std::unordered_map<std::string, std::string> includedBy;
-    std::size_t count = 0;
-    // The worlds read so far, by resolved url; kept only while the load runs.
-    std::unordered_map<std::string, VrmlScene::InlineWorld> read;
-
-    void reset()
-    {
-        includedBy.clear();
-        count = 0;
-        read.clear();
-    }
-
-    // True when `url` may be read as an Inline of the document `base`.
-    bool admit(const std::string& url, const std::string& base)
-    {
-        std::string walk = base;
-        for (std::size_t steps = 0; steps <= includedBy.size(); ++steps) {
-            if (walk == url) {
-                systemServices->error("Error: Inline '%s' includes itself; not loaded.\n", url.c_str());
-                return false;
-            }
-            auto parent = includedBy.find(walk);
-            if (parent == includedBy.end()) break;
-            walk = parent->second;
-        }
-        if (++count > kMaxDocuments) {
-            if (count == kMaxDocuments + 1)
-                systemServices->error("Error: more than %zu Inline documents; '%s' and later ones not loaded.\n",
-                                      kMaxDocuments, url.c_str());
-            return false;
-        }
-        includedBy.emplace(url, base);
-        return true;
-    }
-};
-
-InlineLoads& inlineLoads()
-{
-    static InlineLoads loads;
-    return loads;
-}
-
-
 const char* orNull(const char* text) { return text ? text : "<null>"; }
-
-bool startsWith(const char* text, std::string_view prefix)
-{
-    return text && std::strncmp(text, prefix.data(), prefix.size()) == 0;
-}
 
 bool endsWith(std::string_view text, std::string_view suffix)
 {
@@ -170,7 +117,7 @@ void VrmlScene::breakPendingCycles()
 }
 
 VrmlScene::VrmlScene(const char* url, const char* localCopy)
-    : root_(new VrmlNodeGroup(nullptr)), eventQueue_(kEventQueueSize)
+    : root_(new VrmlNodeGroup(nullptr)), loader_(std::make_unique<WorldLoader>()), eventQueue_(kEventQueueSize)
 {
     // The root is part of the scene: the scene's own reference keeps it alive.
     root_->retain();
@@ -235,15 +182,16 @@ bool VrmlScene::loadWorld(const char* url, const char* localCopy)
 
     auto document = localCopy ? std::make_unique<Doc>(localCopy, nullptr)
                               : std::make_unique<Doc>(url, urlDoc_.get());
-    inlineLoads().reset();
+    loader_ = std::make_unique<WorldLoader>();
     LoadBudget::reset();
     // The worlds Inlines share are held by the Inlines once the load is over, also when it
-    // ends early, so nothing of this scene outlives it in the record of the load.
+    // ends early.
     struct ForgetReadWorlds {
-        ~ForgetReadWorlds() { inlineLoads().read.clear(); }
-    } forgetReadWorlds;
+        WorldLoader& loader;
+        ~ForgetReadWorlds() { loader.forgetReadWorlds(); }
+    } forgetReadWorlds{*loader_};
     auto scope = std::make_unique<VrmlScope>(nullptr);
-    std::unique_ptr<VrmlMFNode> nodes = readWRL(document.get(), scope.get(), &loadFailure_);
+    std::unique_ptr<VrmlMFNode> nodes = WorldLoader::readWorld(document.get(), scope.get(), &loadFailure_);
     if (!nodes) return false;
 
     std::unique_ptr<Doc> urlDocument;
@@ -260,122 +208,6 @@ bool VrmlScene::loadWorld(const char* url, const char* localCopy)
     const std::string fragment = urlDoc_ ? urlDoc_->fragmentPart() : std::string();
     if (!fragment.empty()) bindByName(fragment.c_str() + 1);
     return true;
-}
-
-std::unique_ptr<VrmlMFNode> VrmlScene::readWRL(Doc* doc, VrmlScope* scope, std::string* failure)
-{
-    systemServices->debug("readWRL %s\n", orNull(doc ? doc->urlText() : nullptr));
-    if (!doc) return nullptr;
-    errno = 0;
-    std::FILE* file = doc->fopen("rb");
-    if (!file) {
-        if (failure) *failure = errno != 0 ? std::strerror(errno) : "not a local file";
-        return nullptr;
-    }
-    struct stat status {};
-    if (::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        if (failure) *failure = std::strerror(EISDIR);
-        doc->closeFile();
-        return nullptr;
-    }
-
-    std::unique_ptr<VrmlScope> temporaryScope;
-    if (!scope) {
-        temporaryScope = std::make_unique<VrmlScope>(nullptr);
-        scope = temporaryScope.get();
-    }
-
-    std::unique_ptr<VrmlMFNode> nodes;
-    {
-        auto scanner = std::make_unique<VrmlScanner>();
-        const char* url = doc->urlText();
-        scanner->scanSource(openWorldInput(std::make_unique<FileInputSource>(file), url ? url : ""));
-        VrmlParser parser(*scanner, scope, doc);
-        parser.parseWorld();
-        nodes = parser.takeResult();
-    }
-    doc->closeFile();
-    if (!nodes && failure) *failure = "no nodes in the file";
-    return nodes;
-}
-
-namespace {
-
-// Why an Inline or EXTERNPROTO url cannot be read ("" when it can): only regular files
-// are, since a FIFO or a device would block or never end, and "-" is no standard input
-// here (that is for the main world alone).
-std::string unreadableReference(Doc& document)
-{
-    std::string name;
-    if (!document.localFileName(name)) return "not a local file";
-    if (name == "-") return "standard input is read only as the main world";
-    struct stat status {};
-    if (::stat(name.c_str(), &status) != 0) return std::strerror(errno);
-    if (!S_ISREG(status.st_mode)) return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-    return {};
-}
-
-}  // namespace
-
-std::optional<VrmlScene::InlineWorld> VrmlScene::readFirstUrl(const VrmlMFString& urls, const Doc* base,
-                                                               const char* failureFormat,
-                                                               const std::function<void(const char*)>& trace)
-{
-    Doc document;
-    const std::size_t count = urls.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const char* url = urls.get(i);
-        if (!url) continue;
-        if (trace) trace(url);
-        document.assignUrl(url, base);
-        const std::string resolved = document.urlText() ? document.urlText() : "";
-        const std::string including = base && base->urlText() ? base->urlText() : "";
-        InlineLoads& loads = inlineLoads();
-        if (!loads.admit(resolved, including)) return std::nullopt;
-        if (auto earlier = loads.read.find(resolved); earlier != loads.read.end()) return earlier->second;
-        std::string failure = unreadableReference(document);
-        auto scope = std::make_shared<VrmlScope>();
-        std::unique_ptr<VrmlMFNode> nodes = failure.empty() ? readWRL(&document, scope.get(), &failure) : nullptr;
-        if (nodes) {
-            InlineWorld world{std::move(scope), std::move(nodes), document.urlText() ? document.urlText() : ""};
-            loads.read.emplace(resolved, world);
-            return world;
-        }
-        if (i + 1 < count && !startsWith(url, "urn:"))
-            systemServices->warning(failureFormat, url, failure.c_str());
-    }
-    return std::nullopt;
-}
-
-VrmlNodeDecl* VrmlScene::readPROTO(const VrmlMFString* urls, const Doc* base)
-{
-    VrmlScope scope(nullptr);
-    Doc document;
-    systemServices->debug("readPROTO\n");
-    VrmlNodeDecl* found = nullptr;
-    const std::size_t count = urls ? urls->size() : 0;
-    for (std::size_t i = 0; i < count && !found; ++i) {
-        const char* url = urls->get(i);
-        if (!url) continue;
-        document.assignUrl(url, base);
-        std::string failure = unreadableReference(document);
-        if (failure.empty()) readWRL(&document, &scope, &failure);  // the nodes of the file are not wanted
-
-        const char* hash = std::strrchr(url, '#');
-        if (hash) {
-            found = scope.findDecl(hash + 1);
-            if (found) found->retain();
-        } else {
-            found = scope.firstLocalDecl();
-        }
-        if (found) {
-            found->setLoadedUrl(document.urlText());
-        } else if (i + 1 < count && !startsWith(url, "urn:")) {
-            if (failure.empty() || failure == "no nodes in the file") failure = "no such PROTO in the file";
-            systemServices->warning("Couldn't read EXTERNPROTO url '%s': %s\n", url, failure.c_str());
-        }
-    }
-    return found;
 }
 
 bool VrmlScene::loadFirstUrl(const VrmlMFString* urls, const VrmlMFString* parameters)

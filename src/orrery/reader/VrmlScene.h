@@ -1,13 +1,12 @@
 // A loaded world: the root group under which the top-level nodes of the world file
 // hang, the world's name scope, the documents it was read from, the per-kind node
 // lists, the four bind stacks and the queue through which routed events travel.
-// Also home of the three readers that turn url lists into parsed files (world,
-// Inline, EXTERNPROTO).
+// Each world it loads is read through a fresh WorldLoader, which Inlines added to the
+// scene read their documents through.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@ class VrmlNodeGroup;
 class VrmlNodeNavigationInfo;
 class VrmlNodeViewpoint;
 class VrmlScope;
+class WorldLoader;
 
 class VrmlScene {
 public:
@@ -56,32 +56,6 @@ public:
     void replaceWorld(const VrmlMFNode& nodes, std::unique_ptr<VrmlScope> scope,
                       std::unique_ptr<Doc> urlDoc, std::unique_ptr<Doc> localDoc);
 
-    // Parses one file into the given scope (a temporary one when null). The result
-    // holds the file's top-level nodes, or is null when it has none.
-    // `failure`, when given, receives why no nodes came (the system's text for a file
-    // that cannot be opened, or "no nodes in the file").
-    static std::unique_ptr<VrmlMFNode> readWRL(Doc* doc, VrmlScope* scope, std::string* failure = nullptr);
-    // The EXTERNPROTO loader: the declaration named by the first url that yields one,
-    // relative to the base document (which may be null). The result carries one
-    // counted reference for the caller (release it, never delete it), or is null.
-    static VrmlNodeDecl* readPROTO(const VrmlMFString* urls, const Doc* base);
-    // A world read for an Inline: its top-level nodes, the names they were read with and
-    // the url it was read from.
-    struct InlineWorld {
-        std::shared_ptr<VrmlScope> scope;
-        std::shared_ptr<const VrmlMFNode> nodes;
-        std::string url;
-    };
-    // Reads the first url of the list (each relative to base) that yields nodes. A failing
-    // url other than the last is reported as "<failureFormat>" with the url and the reason,
-    // except "urn:" urls. `trace`, when set, runs before each attempt with the url. An url
-    // already read during the current load gives the world read then (shared, not read
-    // again): a world that inlines one file many times holds it once. Null when no url
-    // yields nodes.
-    static std::optional<InlineWorld> readFirstUrl(const VrmlMFString& urls, const Doc* base,
-                                                   const char* failureFormat,
-                                                   const std::function<void(const char*)>& trace = {});
-
     // A node that holds itself through its own node-valued fields (a USE of a node
     // inside its own body). Such a cycle keeps its nodes alive for ever, so the reader
     // hands the node over here (counted); the scene that installs the next world takes
@@ -100,6 +74,8 @@ public:
     const VrmlNodeGroup* root() const { return root_; }
     VrmlScope* scope() { return scope_.get(); }
     Doc* urlDoc() { return urlDoc_.get(); }
+    // The record of the current world's load (a fresh one for every world loaded).
+    WorldLoader& loader() { return *loader_; }
     // Url of the current world ("" before a world is loaded); base for relative urls.
     const char* urlText() const;
 
@@ -203,6 +179,7 @@ private:
     std::unique_ptr<Doc> urlDoc_;
     std::unique_ptr<Doc> localDoc_;
     VrmlNodeGroup* root_ = nullptr;  // owned by the scene (one reference held)
+    std::unique_ptr<WorldLoader> loader_;
     std::unique_ptr<VrmlScope> scope_;
     bool modified_ = false;
     // Set while the scene is taken apart: its lists are cleared whole afterwards, so nodes

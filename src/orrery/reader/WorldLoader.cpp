@@ -1,0 +1,189 @@
+#include "orrery/reader/WorldLoader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "orrery/field/VrmlMFNode.h"
+#include "orrery/field/VrmlMFString.h"
+#include "orrery/node/System.h"
+#include "orrery/node/VrmlNodeDecl.h"
+#include "orrery/node/VrmlScope.h"
+#include "orrery/reader/Doc.h"
+#include "orrery/reader/GzipInputSource.h"
+#include "orrery/reader/InputSource.h"
+#include "orrery/reader/Parser.h"
+#include "orrery/reader/Scanner.h"
+
+namespace {
+
+const char* orNull(const char* text) { return text ? text : "<null>"; }
+
+bool startsWith(const char* text, std::string_view prefix)
+{
+    return text && std::strncmp(text, prefix.data(), prefix.size()) == 0;
+}
+
+}  // namespace
+
+std::string WorldLoader::documentKey(const std::string& url)
+{
+    Doc doc(url.c_str(), nullptr);
+    std::string local;
+    if (!doc.localFileName(local)) return url;
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(local, error);
+    return error ? local : canonical.string();
+}
+
+bool WorldLoader::admit(const std::string& url, const std::string& base)
+{
+    const std::string key = documentKey(url);
+    const std::string baseKey = base.empty() ? std::string() : documentKey(base);
+    // The chain of documents the new one would lie in, from its includer up to the world.
+    std::size_t depth = 0;
+    std::string walk = baseKey;
+    while (!walk.empty() && depth <= includedBy_.size()) {
+        if (walk == key) {
+            systemServices->error("Error: Inline '%s' includes itself; not loaded.\n", url.c_str());
+            return false;
+        }
+        ++depth;
+        auto parent = includedBy_.find(walk);
+        if (parent == includedBy_.end()) break;
+        walk = parent->second;
+    }
+    if (depth >= kMaxInlineDepth) {
+        systemServices->error("Error: Inline '%s' nested too deeply; not loaded.\n", url.c_str());
+        return false;
+    }
+    if (++documentCount_ > kMaxInlineDocuments) {
+        if (documentCount_ == kMaxInlineDocuments + 1)
+            systemServices->error("Error: more than %zu Inline documents; '%s' and later ones not loaded.\n",
+                                  kMaxInlineDocuments, url.c_str());
+        return false;
+    }
+    includedBy_.emplace(key, baseKey);
+    return true;
+}
+
+namespace {
+
+// Why an Inline or EXTERNPROTO url cannot be read ("" when it can): only regular files are, since a FIFO
+// or a device would block or never end, and "-" is no standard input here (that is for
+// the main world alone).
+std::string unreadableReference(Doc& document)
+{
+    std::string name;
+    if (!document.localFileName(name)) return "not a local file";
+    if (name == "-") return "standard input is read only as the main world";
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0) return std::strerror(errno);
+    if (!S_ISREG(status.st_mode)) return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    return {};
+}
+
+}  // namespace
+
+std::optional<WorldLoader::InlineWorld> WorldLoader::readFirstUrl(const VrmlMFString& urls, const Doc* base,
+                                                                   const char* failureFormat,
+                                                                   const std::function<void(const char*)>& trace)
+{
+    Doc document;
+    const std::size_t count = urls.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* url = urls.get(i);
+        if (!url) continue;
+        if (trace) trace(url);
+        document.assignUrl(url, base);
+        const std::string resolved = document.urlText() ? document.urlText() : "";
+        const std::string including = base && base->urlText() ? base->urlText() : "";
+        if (!admit(resolved, including)) return std::nullopt;
+        if (auto earlier = read_.find(resolved); earlier != read_.end()) return earlier->second;
+        std::string failure = unreadableReference(document);
+        auto scope = std::make_shared<VrmlScope>();
+        std::unique_ptr<VrmlMFNode> nodes =
+            failure.empty() ? readWorld(&document, scope.get(), &failure) : nullptr;
+        if (nodes) {
+            InlineWorld world{std::move(scope), std::move(nodes), document.urlText() ? document.urlText() : ""};
+            read_.emplace(resolved, world);
+            return world;
+        }
+        if (i + 1 < count && !startsWith(url, "urn:"))
+            systemServices->warning(failureFormat, url, failure.c_str());
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<VrmlMFNode> WorldLoader::readWorld(Doc* doc, VrmlScope* scope, std::string* failure)
+{
+    systemServices->debug("readWRL %s\n", orNull(doc ? doc->urlText() : nullptr));
+    if (!doc) return nullptr;
+    errno = 0;
+    std::FILE* file = doc->fopen("rb");
+    if (!file) {
+        if (failure) *failure = errno != 0 ? std::strerror(errno) : "not a local file";
+        return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        if (failure) *failure = std::strerror(EISDIR);
+        doc->closeFile();
+        return nullptr;
+    }
+
+    std::unique_ptr<VrmlScope> temporaryScope;
+    if (!scope) {
+        temporaryScope = std::make_unique<VrmlScope>(nullptr);
+        scope = temporaryScope.get();
+    }
+
+    std::unique_ptr<VrmlMFNode> nodes;
+    {
+        auto scanner = std::make_unique<VrmlScanner>();
+        const char* url = doc->urlText();
+        scanner->scanSource(openWorldInput(std::make_unique<FileInputSource>(file), url ? url : ""));
+        VrmlParser parser(*scanner, scope, doc);
+        parser.parseWorld();
+        nodes = parser.takeResult();
+    }
+    doc->closeFile();
+    if (!nodes && failure) *failure = "no nodes in the file";
+    return nodes;
+}
+
+VrmlNodeDecl* WorldLoader::readProto(const VrmlMFString* urls, const Doc* base)
+{
+    VrmlScope scope(nullptr);
+    Doc document;
+    systemServices->debug("readPROTO\n");
+    VrmlNodeDecl* found = nullptr;
+    const std::size_t count = urls ? urls->size() : 0;
+    for (std::size_t i = 0; i < count && !found; ++i) {
+        const char* url = urls->get(i);
+        if (!url) continue;
+        document.assignUrl(url, base);
+        std::string failure = unreadableReference(document);
+        if (failure.empty()) readWorld(&document, &scope, &failure);  // the nodes of the file are not wanted
+
+        const char* hash = std::strrchr(url, '#');
+        if (hash) {
+            found = scope.findDecl(hash + 1);
+            if (found) found->retain();
+        } else {
+            found = scope.firstLocalDecl();
+        }
+        if (found) {
+            found->setLoadedUrl(document.urlText());
+        } else if (i + 1 < count && !startsWith(url, "urn:")) {
+            if (failure.empty() || failure == "no nodes in the file") failure = "no such PROTO in the file";
+            systemServices->warning("Couldn't read EXTERNPROTO url '%s': %s\n", url, failure.c_str());
+        }
+    }
+    return found;
+}

@@ -1,0 +1,72 @@
+// The record of one world's load: which Inline documents it has read, each reached from
+// which document, and the worlds they gave. A scene starts a new record with every world
+// it loads, so nothing of one load carries over to the next or to another scene.
+//
+// A document is known by its file's canonical path (its url text when it is no local
+// file), so that "a.wrl", "./a.wrl" and "dir/../a.wrl" are one document. Every check runs
+// before the document is read: a document that would come to lie inside itself, a chain
+// of Inlines deeper than kMaxInlineDepth, and more than kMaxInlineDocuments documents in
+// one load are refused with one message each.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+class Doc;
+class VrmlMFNode;
+class VrmlMFString;
+class VrmlNodeDecl;
+class VrmlScope;
+
+class WorldLoader {
+public:
+    // Most Inline documents one load reads, and the deepest chain of Inlines.
+    static constexpr std::size_t kMaxInlineDocuments = 10000;
+    static constexpr std::size_t kMaxInlineDepth = 64;
+
+    // A world read for an Inline: its top-level nodes, the names they were read with and
+    // the url it was read from.
+    struct InlineWorld {
+        std::shared_ptr<VrmlScope> scope;
+        std::shared_ptr<const VrmlMFNode> nodes;
+        std::string url;
+    };
+
+    // Parses one file into the given scope (a temporary one when null). The result
+    // holds the file's top-level nodes, or is null when it has none.
+    // `failure`, when given, receives why no nodes came (the system's text for a file
+    // that cannot be opened, or "no nodes in the file").
+    static std::unique_ptr<VrmlMFNode> readWorld(Doc* doc, VrmlScope* scope, std::string* failure = nullptr);
+    // The EXTERNPROTO loader: the declaration named by the first url that yields one,
+    // relative to the base document (which may be null). The result carries one
+    // counted reference for the caller (release it, never delete it), or is null.
+    static VrmlNodeDecl* readProto(const VrmlMFString* urls, const Doc* base);
+
+    // Reads the first url of the list (each relative to base) that yields nodes. A failing
+    // url other than the last is reported as "<failureFormat>" with the url and the reason,
+    // except "urn:" urls. `trace`, when set, runs before each attempt with the url. An url
+    // already read during this load gives the world read then (shared, not read again): a
+    // world that inlines one file many times holds it once. Null when no url yields nodes
+    // or the document is refused.
+    std::optional<InlineWorld> readFirstUrl(const VrmlMFString& urls, const Doc* base, const char* failureFormat,
+                                            const std::function<void(const char*)>& trace = {});
+
+    // Lets go of the worlds read so far (the Inlines holding them keep them); the record of
+    // which documents were read stays, for Inlines that load later.
+    void forgetReadWorlds() { read_.clear(); }
+
+    // The same file reached through differently written urls gives the same key.
+    static std::string documentKey(const std::string& url);
+
+private:
+    // True when the document `url` may be read as an Inline of the document `base`.
+    bool admit(const std::string& url, const std::string& base);
+
+    std::unordered_map<std::string, std::string> includedBy_;  // document key -> first includer's key
+    std::size_t documentCount_ = 0;
+    std::unordered_map<std::string, InlineWorld> read_;  // by resolved url text
+};

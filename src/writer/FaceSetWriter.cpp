@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@
 #include "vrml/nodes/VrmlNodeNormal.h"
 #include "vrml/nodes/VrmlNodeTextureCoordinate.h"
 #include "writer/EdgeTable.h"
+#include "writer/FaceSetData.h"
+#include "writer/FieldArrays.h"
 #include "writer/IntegerText.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
@@ -35,10 +38,10 @@ struct FaceSpan {
 // Calls visit(face number, span) for every face of the list. Faces are separated by -1; the
 // last face needs no -1 after it, and two -1 in a row make a face without vertices.
 template <typename Visit>
-void forEachFace(const VrmlMFInt& coordIndex, Visit&& visit)
+void forEachFace(std::span<const int32_t> coordIndex, Visit&& visit)
 {
     const std::size_t size = coordIndex.size();
-    const int32_t* index = coordIndex.get();
+    const int32_t* index = coordIndex.data();
     std::size_t start = 0;
     int face = 0;
     while (start < size) {
@@ -68,9 +71,9 @@ void prefetchEdge(const EdgeTable& edges, const int32_t* index, std::size_t size
 // The normals of the face set as the edge pass needs them.
 class NormalSource {
 public:
-    NormalSource(const VrmlMFVec3f* vectors, const VrmlMFInt& normalIndex, std::string& messages)
-        : vectors_(vectors != nullptr ? vectors->get() : nullptr),
-          count_(vectors != nullptr ? vectors->size() : 0),
+    NormalSource(std::span<const float> vectors, std::span<const int32_t> normalIndex, std::string& messages)
+        : vectors_(vectors.data()),
+          count_(vectors.size() / 3),
           normalIndex_(normalIndex),
           messages_(messages)
     {
@@ -127,9 +130,44 @@ private:
 
     const float* vectors_;
     std::size_t count_;
-    const VrmlMFInt& normalIndex_;
+    std::span<const int32_t> normalIndex_;
     std::string& messages_;
 };
+
+// The face set's lists, borrowed as plain arrays.
+FaceSetData faceSetArrays(VrmlNodeIFaceSet& faceSet)
+{
+    FaceSetData data;
+    VrmlNode* coordNode = faceSet.getCoord();
+    if (VrmlNodeCoordinate* coordinate = coordNode != nullptr ? coordNode->asCoordinate() : nullptr) {
+        data.hasCoord = true;
+        data.points = scalarsOf(coordinate->getPoint());
+    }
+    data.coordIndex = scalarsOf(faceSet.getCoordIndex());
+
+    VrmlNode* normalNode = faceSet.getNormal();
+    if (VrmlNodeNormal* normal = normalNode != nullptr ? normalNode->asNormal() : nullptr)
+        data.normals = scalarsOf(normal->getVector());
+    data.normalIndex = scalarsOf(faceSet.getNormalIndex());
+    data.normalPerVertex = faceSet.getNormalPerVertex();
+
+    if (VrmlNodeColor* color = faceSet.colorNode()) {
+        data.hasColor = true;
+        data.colors = scalarsOf(color->getColor());
+    }
+    data.colorIndex = scalarsOf(faceSet.getColorIndex());
+    data.colorPerVertex = faceSet.getColorPerVertex();
+
+    // Any node in texCoord asks for texture numbers; only a TextureCoordinate gives the list.
+    VrmlNode* texCoordNode = faceSet.getTexCoord();
+    if (texCoordNode != nullptr) {
+        data.hasTexCoord = true;
+        if (VrmlNodeTextureCoordinate* texCoord = texCoordNode->asTextureCoordinate())
+            data.texCoords = scalarsOf(texCoord->getPoint());
+    }
+    data.texCoordIndex = scalarsOf(faceSet.getTexCoordIndex());
+    return data;
+}
 
 }  // namespace
 
@@ -137,42 +175,40 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
 {
     logNode(&faceSet, "Index Face Set");
     if (verbose()) diag("\n");
+    writeFaceSet(faceSetArrays(faceSet));
+}
 
+void SceneWriter::writeFaceSet(const FaceSetData& data)
+{
     // Vertex positions.
-    VrmlNode* coordNode = faceSet.getCoord();
-    if (VrmlNodeCoordinate* coordinate = coordNode != nullptr ? coordNode->asCoordinate() : nullptr) {
-        const VrmlMFVec3f& points = coordinate->getPoint();
-        const long long n = static_cast<long long>(points.size());
-        const float* p = points.get();
+    if (data.hasCoord) {
+        const long long n = static_cast<long long>(data.points.size() / 3);
+        const float* p = data.points.data();
         out_.put("\tsetAttr -s ", n, " \".vt[0:", n - 1, "]\"");
         for (long long i = 0; i < n; ++i, p += 3) out_.put("\n\t\t", p[0], ' ', p[1], ' ', p[2]);
         out_.text(";\n");
     }
 
     // Vertex colours (an empty list writes nothing).
-    VrmlNodeColor* colorNode = faceSet.colorNode();
-    if (colorNode != nullptr && colorNode->getColor().size() > 0) {
-        const VrmlMFColor& colors = colorNode->getColor();
-        const long long m = static_cast<long long>(colors.size());
-        const float* c = colors.get();
+    if (data.hasColor && data.colors.size() >= 3) {
+        const long long m = static_cast<long long>(data.colors.size() / 3);
+        const float* c = data.colors.data();
         out_.put("\tsetAttr -s ", m, " \".clr[0:", m - 1, "]\"");
         for (long long i = 0; i < m; ++i, c += 3) out_.put("\n\t\t", c[0], ' ', c[1], ' ', c[2], " 1");
         out_.text(";\n");
     }
 
     // Texture coordinates (written even when the list is empty).
-    VrmlNode* texCoordNode = faceSet.getTexCoord();
-    if (VrmlNodeTextureCoordinate* texCoord = texCoordNode != nullptr ? texCoordNode->asTextureCoordinate() : nullptr) {
-        const VrmlMFVec2f& points = texCoord->getPoint();
-        const long long t = static_cast<long long>(points.size());
-        const float* p = points.get();
+    if (data.hasTexCoord) {
+        const long long t = static_cast<long long>(data.texCoords.size() / 2);
+        const float* p = data.texCoords.data();
         out_.put("\tsetAttr -s ", t, " \".uv[0:", t - 1, "]\"");
         for (long long i = 0; i < t; ++i, p += 2) out_.put("\n\t\t", p[0], ' ', p[1]);
         out_.text(";\n");
     }
 
-    const VrmlMFInt& coordIndex = faceSet.getCoordIndex();
-    const int32_t* index = coordIndex.get();
+    const std::span<const int32_t> coordIndex = data.coordIndex;
+    const int32_t* index = coordIndex.data();
     std::size_t faceCount = 0;
     forEachFace(coordIndex, [&](int, const FaceSpan&) { ++faceCount; });
 
@@ -180,13 +216,10 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
     // normals on an edge than the face that created it marks the edge hard.
     EdgeTable edges(index, coordIndex.size());
     if (coordIndex.size() > 0) {
-        VrmlNode* normalNode = faceSet.getNormal();
-        VrmlNodeNormal* normal = normalNode != nullptr ? normalNode->asNormal() : nullptr;
         std::string messages;
         messages.reserve(kMessageBlock + 128);
-        const NormalSource normals(normal != nullptr ? &normal->getVector() : nullptr, faceSet.getNormalIndex(),
-                                   messages);
-        const bool perVertex = faceSet.getNormalPerVertex();
+        const NormalSource normals(data.normals, data.normalIndex, messages);
+        const bool perVertex = data.normalPerVertex;
         const bool markHard = options_.hardEdges;
 
         forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
@@ -239,11 +272,11 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
         const long long fc = static_cast<long long>(faceCount);
         out_.put("\tsetAttr -s ", fc, " \".fc[0:", fc - 1, "]\" -type \"polyFaces\"\n");
     }
-    const VrmlMFInt& texCoordIndex = faceSet.getTexCoordIndex();
-    const bool hasTexCoord = texCoordNode != nullptr;
-    const VrmlMFInt& colorIndex = faceSet.getColorIndex();
-    const bool colorPerVertex = faceSet.getColorPerVertex();
-    const bool writeColors = colorNode != nullptr && (colorPerVertex || options_.forceColorPerVertex);
+    const std::span<const int32_t> texCoordIndex = data.texCoordIndex;
+    const bool hasTexCoord = data.hasTexCoord;
+    const std::span<const int32_t> colorIndex = data.colorIndex;
+    const bool colorPerVertex = data.colorPerVertex;
+    const bool writeColors = data.hasColor && (colorPerVertex || options_.forceColorPerVertex);
 
     // The edges were created in corner order, so a corner whose edge is the next one created
     // needs no lookup: only corners on edges made earlier are looked up again.

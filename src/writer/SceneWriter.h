@@ -13,13 +13,18 @@
 #include <vector>
 
 #include "writer/ConvertOptions.h"
+#include "writer/FaceSetData.h"
 
 class OutputBuffer;
 class VrmlNode;
 class VrmlNodeBox;
 class VrmlNodeCone;
 class VrmlNodeCylinder;
+class VrmlNodeElevationGrid;
+class VrmlNodeExtrusion;
+class VrmlNodeGeometry;
 class VrmlNodeIFaceSet;
+class VrmlNodeILineSet;
 class VrmlNodeMaterial;
 class VrmlNodeSphere;
 
@@ -50,12 +55,30 @@ public:
     // the current mesh for the geometry that follows.
     void nameShapeGeometry(VrmlNode* shape, const std::string& shapeName, const std::string& parentName,
                            const std::string& parentPath);
+    // The first half of nameShapeGeometry: chooses the mesh name, writes the mesh's transform
+    // and records both as current; the caller then creates the shape node(s) under it.
+    void writeShapeTransform(VrmlNode* shape, const std::string& shapeName, const std::string& parentName,
+                             const std::string& parentPath);
 
     void convertBox(VrmlNodeBox& box);
     void convertSphere(VrmlNodeSphere& sphere);
     void convertCone(VrmlNodeCone& cone);
     void convertCylinder(VrmlNodeCylinder& cylinder);
     void convertFaceSet(VrmlNodeIFaceSet& faceSet);
+    // The mesh data of the current mesh from plain arrays: vertex, colour and texture
+    // coordinate blocks, the edge list with hard marks, the face records, the shading group.
+    void writeFaceSet(const FaceSetData& data);
+
+    // Whether an ElevationGrid or Extrusion has a surface to write (says why not under -w).
+    bool elevationGridIsWritable(VrmlNodeElevationGrid& grid);
+    bool extrusionIsWritable(VrmlNodeExtrusion& extrusion);
+    void convertElevationGrid(VrmlNodeElevationGrid& grid);
+    void convertExtrusion(VrmlNodeExtrusion& extrusion);
+
+    // A line set as one degree-1 nurbsCurve per polyline under a shape transform (nothing
+    // when no polyline has two points).
+    void convertLineSet(VrmlNodeILineSet& lineSet, VrmlNode* shape, const std::string& shapeName,
+                        const std::string& parentName, const std::string& parentPath);
 
     // `material` may be any node (or null); only a Material is written. `textureName` is the
     // file texture of the same Appearance, empty when there is none.
@@ -98,6 +121,8 @@ private:
     // The written name of a node: its sanitised DEF name, or a generated "t<n>" that is also
     // given to the node so that it keeps that name wherever it appears again.
     std::string chooseWrittenName(VrmlNode* node);
+    // Under -w, the one warning that a geometry type is not converted.
+    void warnUnsupported(const VrmlNodeGeometry& geometry);
     // The shading group that belongs to a shader name.
     static std::string shadingGroupFor(const std::string& shaderName);
 
@@ -119,12 +144,14 @@ private:
     int uniqueCounter_ = 0;
     int primitiveCounter_ = 0;
     std::string currentMeshName_;
+    std::string currentMeshTransform_;
     std::string currentMeshPath_;
     std::string currentMaterial_;
     std::string currentShadingGroup_;
 
-    bool warnedLineSets_ = false;
-    bool warnedPointSets_ = false;
+    // The node types and line-set colours already reported as not carried (said once each).
+    std::unordered_set<std::string> warnedUnsupported_;
+    bool warnedLineSetColors_ = false;
 
     int lightLinkIndex_ = 2;
     std::vector<CachedMaterial> materialCache_;

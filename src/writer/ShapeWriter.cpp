@@ -5,7 +5,10 @@
 #include "vrml/field/Fields.h"
 #include "vrml/node/VrmlNode.h"
 #include "vrml/nodes/VrmlNodeAppearance.h"
+#include "vrml/nodes/VrmlNodeElevationGrid.h"
+#include "vrml/nodes/VrmlNodeExtrusion.h"
 #include "vrml/nodes/VrmlNodeGeometry.h"
+#include "vrml/nodes/VrmlNodeILineSet.h"
 #include "vrml/nodes/VrmlNodeShape.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
@@ -48,14 +51,29 @@ void SceneWriter::convertShape(VrmlNode* node, const std::string& parentName, co
 
     VrmlNode* geometryNode = shape->getGeometry();
     if (geometryNode == nullptr) return;
-
     const std::string shapeName = node->hasName() ? sanitizeName(node->name()) : std::string();
-    nameShapeGeometry(node, shapeName, parentName, parentPath);
-
     VrmlNodeGeometry* geometry = geometryNode->asGeometry();
+
+    // Geometry that writes no node of its own gets no mesh either.
+    if (geometry != nullptr) {
+        if (VrmlNodeILineSet* lineSet = geometry->asILineSet()) {
+            convertLineSet(*lineSet, node, shapeName, parentName, parentPath);
+            return;
+        }
+        VrmlNodeElevationGrid* grid = geometry->asElevationGrid();
+        if (grid != nullptr && !elevationGridIsWritable(*grid)) return;
+        VrmlNodeExtrusion* extrusion = geometry->asExtrusion();
+        if (extrusion != nullptr && !extrusionIsWritable(*extrusion)) return;
+    }
+
+    nameShapeGeometry(node, shapeName, parentName, parentPath);
     if (geometry == nullptr) return;
     if (VrmlNodeIFaceSet* faceSet = geometry->asIFaceSet()) {
         convertFaceSet(*faceSet);
+    } else if (VrmlNodeElevationGrid* grid = geometry->asElevationGrid()) {
+        convertElevationGrid(*grid);
+    } else if (VrmlNodeExtrusion* extrusion = geometry->asExtrusion()) {
+        convertExtrusion(*extrusion);
     } else if (VrmlNodeSphere* sphere = geometry->asSphere()) {
         convertSphere(*sphere);
     } else if (VrmlNodeBox* box = geometry->asBox()) {
@@ -65,23 +83,27 @@ void SceneWriter::convertShape(VrmlNode* node, const std::string& parentName, co
     } else if (VrmlNodeCylinder* cylinder = geometry->asCylinder()) {
         convertCylinder(*cylinder);
     } else {
-        const std::string_view typeName = geometry->typeName();
-        if (typeName == "IndexedLineSet") {
-            if (options_.showWarnings && !warnedLineSets_) {
-                diag("Sorry, Indexed Line Sets are not supported\n");
-                warnedLineSets_ = true;
-            }
-        } else if (typeName == "PointSet") {
-            if (options_.showWarnings && !warnedPointSets_) {
-                diag("Sorry, Point Sets are not supported\n");
-                warnedPointSets_ = true;
-            }
-        }
+        warnUnsupported(*geometry);
     }
+}
+
+void SceneWriter::warnUnsupported(const VrmlNodeGeometry& geometry)
+{
+    const std::string typeName = geometry.typeName();
+    if (!options_.showWarnings || !warnedUnsupported_.insert(typeName).second) return;
+    diag("Sorry, " + typeName + " nodes are not supported\n");
 }
 
 void SceneWriter::nameShapeGeometry(VrmlNode* shape, const std::string& shapeName, const std::string& parentName,
                                     const std::string& parentPath)
+{
+    writeShapeTransform(shape, shapeName, parentName, parentPath);
+    out_.put("createNode mesh -n \"", currentMeshName_, "\" -p \"", currentMeshTransform_, "\";\n");
+    currentMeshPath_ = parentPath + "|" + currentMeshTransform_ + "|" + currentMeshName_;
+}
+
+void SceneWriter::writeShapeTransform(VrmlNode* shape, const std::string& shapeName, const std::string& parentName,
+                                      const std::string& parentPath)
 {
     logNode(shape, "Geometry");
     if (verbose()) diag("\n");
@@ -95,12 +117,10 @@ void SceneWriter::nameShapeGeometry(VrmlNode* shape, const std::string& shapeNam
         meshName = "shape" + std::to_string(nextUniqueId());
     }
     currentMeshName_ = meshName;
-    const std::string meshTransform = meshName + "XX" + std::to_string(nextUniqueId());
+    currentMeshTransform_ = meshName + "XX" + std::to_string(nextUniqueId());
 
-    out_.put("createNode transform -n \"", meshTransform, '"');
+    out_.put("createNode transform -n \"", currentMeshTransform_, '"');
     if (!parentPath.empty()) out_.put(" -p \"", parentPath, '"');
     out_.text(";\n");
-    out_.put("createNode mesh -n \"", meshName, "\" -p \"", meshTransform, "\";\n");
-
-    currentMeshPath_ = parentPath + "|" + meshTransform + "|" + meshName;
+    currentMeshPath_ = parentPath + "|" + currentMeshTransform_;
 }

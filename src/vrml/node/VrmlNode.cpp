@@ -213,6 +213,7 @@ VrmlNodeFontStyle* VrmlNode::asFontStyle() { return nullptr; }
 VrmlNodeGeometry* VrmlNode::asGeometry() { return nullptr; }
 VrmlNodeGroup* VrmlNode::asGroup() { return nullptr; }
 VrmlNodeIFaceSet* VrmlNode::asIFaceSet() { return nullptr; }
+VrmlNodeILineSet* VrmlNode::asILineSet() { return nullptr; }
 VrmlNodeImageTexture* VrmlNode::asImageTexture() { return nullptr; }
 VrmlNodePixelTexture* VrmlNode::asPixelTexture() { return nullptr; }
 VrmlNodeInline* VrmlNode::asInline() { return nullptr; }

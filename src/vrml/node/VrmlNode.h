@@ -34,6 +34,7 @@ class VrmlNodeFontStyle;
 class VrmlNodeGeometry;
 class VrmlNodeGroup;
 class VrmlNodeIFaceSet;
+class VrmlNodeILineSet;
 class VrmlNodeImageTexture;
 class VrmlNodePixelTexture;
 class VrmlNodeInline;
@@ -107,6 +108,7 @@ public:
     virtual VrmlNodeGeometry* asGeometry();
     virtual VrmlNodeGroup* asGroup();
     virtual VrmlNodeIFaceSet* asIFaceSet();
+    virtual VrmlNodeILineSet* asILineSet();
     virtual VrmlNodeImageTexture* asImageTexture();
     virtual VrmlNodePixelTexture* asPixelTexture();
     virtual VrmlNodeInline* asInline();

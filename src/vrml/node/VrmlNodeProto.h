@@ -58,6 +58,7 @@ public:
     VrmlNodeGeometry* asGeometry() override;
     VrmlNodeGroup* asGroup() override;
     VrmlNodeIFaceSet* asIFaceSet() override;
+    VrmlNodeILineSet* asILineSet() override;
     VrmlNodeImageTexture* asImageTexture() override;
     VrmlNodePixelTexture* asPixelTexture() override;
     VrmlNodeInline* asInline() override;

@@ -12,6 +12,7 @@ public:
     explicit VrmlNodeILineSet(VrmlScene* scene = nullptr);
 
     VrmlNodeDecl* nodeDecl() const override;
+    VrmlNodeILineSet* asILineSet() override { return this; }
     VrmlNode* cloneSelf() const override;
     Viewer::Object makeViewerObject(Viewer* viewer) override;
 

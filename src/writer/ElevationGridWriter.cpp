@@ -1,0 +1,84 @@
+// ElevationGrid to mesh: the grid's face set goes through the face-set writer with the node's
+// own colours, normals and texture coordinates (per vertex by vertex number, per quad by face
+// number), or VRML97's defaults where the node has none.
+#include <string>
+
+#include "vrml/field/Fields.h"
+#include "vrml/node/VrmlNode.h"
+#include "vrml/nodes/VrmlNodeColor.h"
+#include "vrml/nodes/VrmlNodeElevationGrid.h"
+#include "vrml/nodes/VrmlNodeNormal.h"
+#include "vrml/nodes/VrmlNodeTextureCoordinate.h"
+#include "writer/CreaseNormals.h"
+#include "writer/ElevationGridMesh.h"
+#include "writer/FieldArrays.h"
+#include "writer/SceneWriter.h"
+
+namespace {
+
+ElevationGridShape gridShape(VrmlNodeElevationGrid& grid)
+{
+    ElevationGridShape shape;
+    shape.xDimension = grid.getXDimension();
+    shape.zDimension = grid.getZDimension();
+    shape.xSpacing = grid.getXSpacing();
+    shape.zSpacing = grid.getZSpacing();
+    shape.height = scalarsOf(grid.getHeight());
+    shape.ccw = grid.getCcw();
+    return shape;
+}
+
+// The node's normals where it has them (their numbers: the vertex or the quad number), else
+// the normals of its crease angle.
+void chooseNormals(VrmlNodeElevationGrid& grid, GeneratedMesh& mesh, FaceSetData& data)
+{
+    VrmlNode* normalNode = grid.getNormal();
+    VrmlNodeNormal* normal = normalNode != nullptr ? normalNode->asNormal() : nullptr;
+    if (normal != nullptr) {
+        data.normals = scalarsOf(normal->getVector());
+        mesh.normalPerVertex = grid.getNormalPerVertex();
+        if (mesh.normalPerVertex) mesh.normalIndex = mesh.coordIndex;
+    } else {
+        addCreaseNormals(mesh, grid.getCreaseAngle());
+        data.normals = mesh.normals;
+    }
+}
+
+}  // namespace
+
+bool SceneWriter::elevationGridIsWritable(VrmlNodeElevationGrid& grid)
+{
+    if (elevationGridIsBuildable(gridShape(grid))) return true;
+    if (options_.showWarnings)
+        diag("Sorry, an ElevationGrid of " + std::to_string(grid.getXDimension()) + " by " +
+             std::to_string(grid.getZDimension()) + " points with " + std::to_string(grid.getHeight().size()) +
+             " heights has no quads; it is left out\n");
+    return false;
+}
+
+void SceneWriter::convertElevationGrid(VrmlNodeElevationGrid& grid)
+{
+    logNode(&grid, "Elevation Grid");
+    if (verbose()) diag("\n");
+    GeneratedMesh mesh = buildElevationGrid(gridShape(grid));
+
+    FaceSetData data;
+    data.hasCoord = true;
+    data.points = mesh.points;
+    data.coordIndex = mesh.coordIndex;
+    chooseNormals(grid, mesh, data);
+    data.normalIndex = mesh.normalIndex;
+    data.normalPerVertex = mesh.normalPerVertex;
+
+    if (VrmlNodeColor* color = grid.colorNode()) {
+        data.hasColor = true;
+        data.colors = scalarsOf(color->getColor());
+        data.colorPerVertex = grid.getColorPerVertex();
+    }
+
+    data.hasTexCoord = true;
+    VrmlNode* texCoordNode = grid.getTexCoord();
+    VrmlNodeTextureCoordinate* texCoord = texCoordNode != nullptr ? texCoordNode->asTextureCoordinate() : nullptr;
+    data.texCoords = texCoord != nullptr ? scalarsOf(texCoord->getPoint()) : std::span<const float>(mesh.texCoords);
+    writeFaceSet(data);
+}

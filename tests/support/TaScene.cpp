@@ -467,6 +467,32 @@ std::vector<std::vector<int>> Scene::faces(const Node& mesh) const
     return result;
 }
 
+std::vector<std::vector<int>> Scene::faceCornerLists(const Node& mesh, const std::string& tag) const
+{
+    std::vector<std::vector<int>> result;
+    auto it = mesh.attributes.find(".fc");
+    if (it == mesh.attributes.end()) return result;
+    const std::vector<std::string>& words = it->second;
+    std::size_t i = 0;
+    while (i + 1 < words.size()) {
+        const std::string& record = words[i++];
+        const long count = std::strtol(words[i++].c_str(), nullptr, 10);
+        if (record == "f") result.emplace_back();
+        for (long k = 0; k < count && i < words.size(); ++k, ++i)
+            if (record == tag && !result.empty()) result.back().push_back(std::atoi(words[i].c_str()));
+    }
+    return result;
+}
+
+std::vector<Scene::Edge> Scene::edges(const Node& mesh) const
+{
+    std::vector<Edge> result;
+    const std::vector<double> values = numbers(mesh, ".ed");
+    for (std::size_t i = 0; i + 2 < values.size(); i += 3)
+        result.push_back({static_cast<int>(values[i]), static_cast<int>(values[i + 1]), values[i + 2] == 0});
+    return result;
+}
+
 std::vector<Vec3> Scene::worldVertices(const Node& mesh) const
 {
     const Mat4 world = worldMatrix(mesh);
@@ -491,6 +517,49 @@ double Scene::worldArea(const Node& mesh) const
         area += 0.5 * length(sum);
     }
     return area;
+}
+
+// .cc words: DEGREE SPANS FORM no|yes DIMENSION, KNOTCOUNT knots..., CVCOUNT, then the points.
+Curve Scene::curve(const Node& curveNode) const
+{
+    Curve result;
+    const auto found = curveNode.attributes.find(".cc");
+    if (found == curveNode.attributes.end()) return result;
+    const std::vector<std::string>& words = found->second;
+    std::size_t at = 0;
+    auto next = [&](double& value) {
+        if (at >= words.size()) return false;
+        char* end = nullptr;
+        value = std::strtod(words[at].c_str(), &end);
+        return end != words[at].c_str() && *end == '\0' && (++at, true);
+    };
+    double degree, spans, form, dimension, knotCount, pointCount;
+    if (!next(degree) || !next(spans) || !next(form) || at >= words.size()) return result;
+    ++at;  // the rational flag
+    if (!next(dimension) || dimension != 3 || !next(knotCount)) return result;
+    result.degree = static_cast<int>(degree);
+    result.spans = static_cast<int>(spans);
+    result.form = static_cast<int>(form);
+    for (double k = 0, value; k < knotCount; ++k) {
+        if (!next(value)) return result;
+        result.knots.push_back(value);
+    }
+    if (!next(pointCount)) return result;
+    for (double k = 0; k < pointCount; ++k) {
+        Vec3 p;
+        if (!next(p.x) || !next(p.y) || !next(p.z)) return result;
+        result.points.push_back(p);
+    }
+    result.wellFormed = at == words.size();
+    return result;
+}
+
+std::vector<Vec3> Scene::worldCurvePoints(const Node& curveNode) const
+{
+    const Mat4 world = worldMatrix(curveNode);
+    std::vector<Vec3> result;
+    for (const Vec3& p : curve(curveNode).points) result.push_back(world.point(p));
+    return result;
 }
 
 }  // namespace ta

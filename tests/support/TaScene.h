@@ -54,6 +54,16 @@ struct Node {
     std::map<std::string, std::string> types;  // the -type word of each attribute, when given
 };
 
+// A nurbsCurve's shape as its .cc attribute gives it.
+struct Curve {
+    int degree = 0;
+    int spans = 0;
+    int form = 0;  // 0 open, 1 closed, 2 periodic
+    std::vector<double> knots;
+    std::vector<Vec3> points;
+    bool wellFormed = false;  // every count present and agreeing with the lists that follow
+};
+
 struct Connection {
     std::string from;  // "node.plug" as written (quotes removed)
     std::string to;
@@ -106,6 +116,20 @@ public:
     std::vector<Vec3> worldVertices(const Node& mesh) const;
     // Total world-space area of the mesh's faces (each polygon fanned from its first vertex).
     double worldArea(const Node& mesh) const;
+
+    // Per face, the numbers of its "mf" (texture coordinates) or "fc" (colours) record; empty
+    // for a face without one.
+    std::vector<std::vector<int>> faceCornerLists(const Node& mesh, const std::string& tag) const;
+    // The .ed edges: two vertex numbers and whether the edge is hard (flag 0).
+    struct Edge {
+        int a = 0, b = 0;
+        bool hard = false;
+    };
+    std::vector<Edge> edges(const Node& mesh) const;
+
+    // A nurbsCurve's .cc shape, and its control points in world space.
+    Curve curve(const Node& curveNode) const;
+    std::vector<Vec3> worldCurvePoints(const Node& curveNode) const;
 
 private:
     void parseStatement(const std::vector<std::pair<std::string, bool>>& words);

@@ -77,6 +77,16 @@ const std::string kValid =
     "sets -e -forceElement initialShadingGroup Box;\n"
     "connectAttr \"deleteComponent1.og\" \"Box.i\";\n"
     "connectAttr \"polyCylinder1.out\" \"deleteComponent1.ig\";\n"
+    "createNode transform -n \"LinesXX8\" -p \"|root\";\n"
+    "createNode nurbsCurve -n \"Lines\" -p \"LinesXX8\";\n"
+    "\tsetAttr \".cc\" -type \"nurbsCurve\"\n"
+    "\t\t1 2 0 no 3\n"
+    "\t\t3 0 1 2\n"
+    "\t\t3\n"
+    "\t\t0.000000 0.000000 0.000000\n"
+    "\t\t1.000000 0.000000 0.000000\n"
+    "\t\t1.000000 1.000000 0.000000\n"
+    "\t\t;\n"
     "select \"lambert1\";\n"
     "setAttr \".diffuse\" 0.8;\n"
     "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;\n";
@@ -121,6 +131,15 @@ TEST(SceneFileChecker, RejectsEachKindOfFault) {
         {"text after closing", "\":lightList1.ln\" -na;\n", "\":lightList1.ln\" -na;\ncreateNode transform -n \"late\";\n",
          "after the closing line"},
         {"closing line missing", "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;\n", "", "missing closing line"},
+        {"curve spans against points", "\t\t1 2 0 no 3\n", "\t\t1 3 0 no 3\n", "spans do not match"},
+        {"curve knot count", "\t\t3 0 1 2\n", "\t\t4 0 1 2 3\n", "knot count"},
+        {"curve knots decrease", "\t\t3 0 1 2\n", "\t\t3 0 2 1\n", "knots decrease"},
+        {"curve point missing", "\t\t1.000000 1.000000 0.000000\n\t\t;", "\t\t;", "holds 2 points"},
+        {"curve point malformed", "\t\t1.000000 1.000000 0.000000\n", "\t\t1.000000 1.000000\n", "malformed nurbsCurve point"},
+        {"curve shape on a mesh", "createNode nurbsCurve -n \"Lines\"", "createNode mesh -n \"Lines\"", "not a nurbsCurve"},
+        {"curve created twice", "createNode nurbsCurve -n \"Lines\" -p \"LinesXX8\";\n",
+         "createNode nurbsCurve -n \"Lines\" -p \"LinesXX8\";\ncreateNode nurbsCurve -n \"Lines\" -p \"LinesXX8\";\n",
+         "created twice"},
         {"unknown command", "select \"lambert1\";", "delete \"lambert1\";", "unknown command 'delete'"},
     };
     for (const Case& c : cases) {

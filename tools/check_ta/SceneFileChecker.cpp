@@ -220,7 +220,7 @@ private:
                 fault(lineNumber, "parent '" + parent + "' not created before");
             path = parentPath + "|" + name;
         }
-        if (type == "transform" || type == "mesh") {
+        if (type == "transform" || type == "mesh" || type == "nurbsCurve") {
             if (paths_.count(path)) fault(lineNumber, "node path '" + path + "' created twice");
             paths_.insert(path);
             latestPath_[name] = path;
@@ -251,6 +251,7 @@ private:
     void setAttr(int lineNumber, const std::vector<Word>& w, const std::vector<std::string_view>& body, bool inBlock) {
         if (w.size() < 2) return fault(lineNumber, "setAttr without an attribute");
         if (w[1].text == "-s") return setAttrBlock(lineNumber, w, body);
+        if (w[1].text == ".cc") return curveShape(lineNumber, w, body);
         if (body.size() > 1) return fault(lineNumber, "setAttr spans lines");
         const std::string& attribute = w[1].text;
         if (attribute.empty()) return fault(lineNumber, "empty attribute");
@@ -299,6 +300,47 @@ private:
         if (auto count = blockCount(lineNumber, w, "ed")) return edgeBlock(lineNumber, *count, rows);
         if (auto count = blockCount(lineNumber, w, "fc")) return faceBlock(lineNumber, *count, rows);
         fault(lineNumber, "unknown list block '" + (w.size() > 3 ? w[3].text : std::string()) + "'");
+    }
+
+    // setAttr ".cc" -type "nurbsCurve" over the lines DEGREE SPANS FORM no 3 / KNOTCOUNT knots /
+    // CVCOUNT / one "x y z" line per control point / ";": counts that agree with each other
+    // (spans = points - degree, knots = spans + 2 * degree - 1), knots that never decrease.
+    void curveShape(int lineNumber, const std::vector<Word>& w, const std::vector<std::string_view>& body) {
+        if (types_[currentNode_] != "nurbsCurve") fault(lineNumber, ".cc set on a node that is not a nurbsCurve");
+        if (w.size() != 4 || w[2].text != "-type" || w[3].text != "nurbsCurve")
+            return fault(lineNumber, ".cc must read: setAttr \".cc\" -type \"nurbsCurve\"");
+        std::vector<std::vector<std::string_view>> rows;
+        for (std::size_t i = 1; i < body.size(); ++i) {
+            std::string_view row = body[i].substr(2);
+            if (i + 1 == body.size()) row.remove_suffix(1);
+            rows.push_back(splitRow(row));
+        }
+        if (!rows.empty() && rows.back().empty()) rows.pop_back();
+        auto number = [](const std::vector<std::string_view>& row, std::size_t k) {
+            return k < row.size() ? parseLong(row[k]) : std::nullopt;
+        };
+        if (rows.size() < 3 || rows[0].size() != 5 || rows[0][3] != "no" || rows[0][4] != "3")
+            return fault(lineNumber, "malformed nurbsCurve header");
+        auto degree = number(rows[0], 0), spans = number(rows[0], 1), form = number(rows[0], 2);
+        auto knots = number(rows[1], 0), points = rows[2].size() == 1 ? number(rows[2], 0) : std::nullopt;
+        if (!degree || !spans || !form || !knots || !points || *degree < 1 || *spans < 1 || *form < 0 || *form > 2)
+            return fault(lineNumber, "malformed nurbsCurve counts");
+        if (*spans != *points - *degree) fault(lineNumber, "nurbsCurve spans do not match its point count");
+        if (*knots != *spans + 2 * *degree - 1 || static_cast<long>(rows[1].size()) != *knots + 1)
+            fault(lineNumber, "nurbsCurve knot count does not match");
+        for (std::size_t k = 2; k < rows[1].size(); ++k) {
+            if (!isNumber(rows[1][k]) || !isNumber(rows[1][k - 1])) return fault(lineNumber, "malformed knot");
+            if (std::stod(std::string(rows[1][k])) < std::stod(std::string(rows[1][k - 1])))
+                fault(lineNumber, "nurbsCurve knots decrease");
+        }
+        if (static_cast<long>(rows.size()) - 3 != *points)
+            fault(lineNumber, "nurbsCurve holds " + std::to_string(rows.size() - 3) + " points, header says " +
+                                  std::to_string(*points));
+        for (std::size_t r = 3; r < rows.size(); ++r) {
+            bool good = rows[r].size() == 3;
+            for (auto value : rows[r]) good = good && isNumber(value);
+            if (!good) fault(lineNumber + static_cast<int>(r) + 1, "malformed nurbsCurve point");
+        }
     }
 
     static std::vector<std::string_view> splitRow(std::string_view row) {

@@ -33,7 +33,7 @@ std::vector<std::vector<Vec3>> curves(const Converted& c)
     return result;
 }
 
-TEST(LineSetTest, EachPolylineIsACurveThroughItsPointsInWorldSpace)
+TEST(LineSetCurveTest, EachPolylineIsACurveThroughItsPointsInWorldSpace)
 {
     struct Case {
         const char* coordIndex;
@@ -68,7 +68,7 @@ TEST(LineSetTest, EachPolylineIsACurveThroughItsPointsInWorldSpace)
     }
 }
 
-TEST(LineSetTest, NothingDrawableWritesNoNodes)
+TEST(LineSetCurveTest, NothingDrawableWritesNoNodes)
 {
     for (const char* text : {"IndexedLineSet { }", "IndexedLineSet { coordIndex [0 1 2] }",
                              "IndexedLineSet { coord Coordinate { point [0 0 0] } coordIndex [0 -1 0] }"}) {
@@ -80,7 +80,7 @@ TEST(LineSetTest, NothingDrawableWritesNoNodes)
     }
 }
 
-TEST(LineSetTest, ColoursAreNotCarriedAndSaySoUnderW)
+TEST(LineSetCurveTest, ColoursAreNotCarriedAndSaySoUnderW)
 {
     const std::string text = std::string("IndexedLineSet { ") + kCoord + "coordIndex [0 1] color Color { color [1 0 0] } }";
     EXPECT_EQ(convertPlaced(text).run.errors, "");

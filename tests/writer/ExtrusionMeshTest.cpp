@@ -155,7 +155,7 @@ std::vector<Extrusion> cases()
     return all;
 }
 
-TEST(ExtrusionTest, FacesAndAreaFollowTheSpineAlignedCrossSections)
+TEST(ExtrusionMeshTest, FacesAndAreaFollowTheSpineAlignedCrossSections)
 {
     for (const Extrusion& e : cases()) {
         SCOPED_TRACE(e.fields);
@@ -171,7 +171,7 @@ TEST(ExtrusionTest, FacesAndAreaFollowTheSpineAlignedCrossSections)
 
 // A closed cross-section along a closed spine is a closed surface: no seam vertex is doubled,
 // so every edge lies between exactly two faces.
-TEST(ExtrusionTest, ClosedCrossSectionAndSpineShareTheirSeams)
+TEST(ExtrusionMeshTest, ClosedCrossSectionAndSpineShareTheirSeams)
 {
     const Extrusion closed = cases()[4];
     const Converted c = convertPlaced("Extrusion { " + closed.fields + " }");
@@ -192,7 +192,7 @@ TEST(ExtrusionTest, ClosedCrossSectionAndSpineShareTheirSeams)
 
 // Texture coordinates of the default box: u along the cross-section by length (0, .25, .5,
 // .75, 1), v along the spine; the caps map x and z of the cross-section onto 0..1.
-TEST(ExtrusionTest, DefaultTextureCoordinates)
+TEST(ExtrusionMeshTest, DefaultTextureCoordinates)
 {
     const Extrusion box;
     const Converted c = convertPlaced("Extrusion { }");
@@ -223,7 +223,7 @@ TEST(ExtrusionTest, DefaultTextureCoordinates)
     }
 }
 
-TEST(ExtrusionTest, CreaseAngleDecidesTheBoxEdges)
+TEST(ExtrusionMeshTest, CreaseAngleDecidesTheBoxEdges)
 {
     const struct {
         const char* fields;
@@ -239,7 +239,7 @@ TEST(ExtrusionTest, CreaseAngleDecidesTheBoxEdges)
     }
 }
 
-TEST(ExtrusionTest, NothingToExtrudeGivesNoMeshAndAWarning)
+TEST(ExtrusionMeshTest, NothingToExtrudeGivesNoMeshAndAWarning)
 {
     const char* cases[] = {
         "Extrusion { spine [0 0 0] }",

@@ -44,7 +44,7 @@ struct Grid {
     }
 };
 
-TEST(ElevationGridTest, VerticesQuadsWindingAndAreaFollowTheGrid)
+TEST(ElevationGridMeshTest, VerticesQuadsWindingAndAreaFollowTheGrid)
 {
     const Grid cases[] = {
         {3, 2, 2, 1, {0, 0, 0, 0, 0, 0}},                      // flat: area 4
@@ -96,7 +96,7 @@ std::vector<std::vector<Corner>> corners(const Converted& c, const Grid& grid, c
     return result;
 }
 
-TEST(ElevationGridTest, ColoursPerVertexAndPerQuad)
+TEST(ElevationGridMeshTest, ColoursPerVertexAndPerQuad)
 {
     const Grid grid{3, 2, 1, 1, {0, 0, 0, 0, 0, 0}};
     // Per vertex: grid point k has colour k (red = k / 10).
@@ -126,7 +126,7 @@ TEST(ElevationGridTest, ColoursPerVertexAndPerQuad)
     }
 }
 
-TEST(ElevationGridTest, TextureCoordinatesGivenAndDefault)
+TEST(ElevationGridMeshTest, TextureCoordinatesGivenAndDefault)
 {
     const Grid grid{3, 2, 5, 7, {0, 0, 0, 0, 0, 0}};
     // Default: s runs 0..1 along +X over the columns, t 0..1 along +Z over the rows.
@@ -148,7 +148,7 @@ TEST(ElevationGridTest, TextureCoordinatesGivenAndDefault)
 }
 
 // The one edge between the two quads of a grid with a 45 degree fold (the right quad rises).
-TEST(ElevationGridTest, CreaseAngleAndNormalsDecideTheFoldEdge)
+TEST(ElevationGridMeshTest, CreaseAngleAndNormalsDecideTheFoldEdge)
 {
     const Grid grid{3, 2, 1, 1, {0, 0, 1, 0, 0, 1}};
     struct Case {
@@ -183,7 +183,7 @@ TEST(ElevationGridTest, CreaseAngleAndNormalsDecideTheFoldEdge)
     }
 }
 
-TEST(ElevationGridTest, TooFewPointsOrHeightsGiveNoMeshAndAWarning)
+TEST(ElevationGridMeshTest, TooFewPointsOrHeightsGiveNoMeshAndAWarning)
 {
     const char* cases[] = {
         "ElevationGrid { }",

@@ -180,6 +180,19 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
 
 void SceneWriter::writeFaceSet(const FaceSetData& data)
 {
+    writeValueBlocks(data);
+    std::size_t faceCount = 0;
+    forEachFace(data.coordIndex, [&](int, const FaceSpan&) { ++faceCount; });
+    EdgeTable edges(data.coordIndex.data(), data.coordIndex.size());
+    if (!data.coordIndex.empty()) writeEdgeBlock(data, edges);
+    writeFaceBlock(data, edges, faceCount);
+    if (faceCount > 0) out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshPath_, ";\n");
+}
+
+// The vertex, colour and texture-coordinate blocks, in the order and with every entry of the
+// lists given.
+void SceneWriter::writeValueBlocks(const FaceSetData& data)
+{
     // Vertex positions.
     if (data.hasCoord) {
         const long long n = static_cast<long long>(data.points.size() / 3);
@@ -206,16 +219,15 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
         for (long long i = 0; i < t; ++i, p += 2) out_.put("\n\t\t", p[0], ' ', p[1]);
         out_.text(";\n");
     }
+}
 
+// Edge pass and edge block: every edge once, in order of first appearance. A later face that
+// sees other normals on an edge than the face that created it marks the edge hard.
+void SceneWriter::writeEdgeBlock(const FaceSetData& data, EdgeTable& edges)
+{
     const std::span<const int32_t> coordIndex = data.coordIndex;
     const int32_t* index = coordIndex.data();
-    std::size_t faceCount = 0;
-    forEachFace(coordIndex, [&](int, const FaceSpan&) { ++faceCount; });
-
-    // Edge pass: every edge once, in order of first appearance. A later face that sees other
-    // normals on an edge than the face that created it marks the edge hard.
-    EdgeTable edges(index, coordIndex.size());
-    if (coordIndex.size() > 0) {
+    {
         std::string messages;
         messages.reserve(kMessageBlock + 128);
         const NormalSource normals(data.normals, data.normalIndex, messages);
@@ -266,8 +278,14 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
         out_.text("\t\t;\n");
     }
 
-    // Face block: per face its edges (negative numbers run an edge backwards), its texture
-    // coordinate numbers and its colour numbers.
+}
+
+// Face block: per face its edges (negative numbers run an edge backwards), its texture
+// coordinate numbers and its colour numbers.
+void SceneWriter::writeFaceBlock(const FaceSetData& data, const EdgeTable& edges, std::size_t faceCount)
+{
+    const std::span<const int32_t> coordIndex = data.coordIndex;
+    const int32_t* index = coordIndex.data();
     if (faceCount > 0) {
         const long long fc = static_cast<long long>(faceCount);
         out_.put("\tsetAttr -s ", fc, " \".fc[0:", fc - 1, "]\" -type \"polyFaces\"\n");
@@ -329,6 +347,4 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
         out_.character('\n');
     });
     out_.text("\t\t;\n");
-
-    if (faceCount > 0) out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshPath_, ";\n");
 }

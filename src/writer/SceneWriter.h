@@ -15,6 +15,7 @@
 #include "writer/ConvertOptions.h"
 #include "writer/FaceSetData.h"
 
+class EdgeTable;
 class OutputBuffer;
 class VrmlNode;
 class VrmlNodeBox;
@@ -121,6 +122,10 @@ private:
     // The written name of a node: its sanitised DEF name, or a generated "t<n>" that is also
     // given to the node so that it keeps that name wherever it appears again.
     std::string chooseWrittenName(VrmlNode* node);
+    // The three parts of writeFaceSet.
+    void writeValueBlocks(const FaceSetData& data);
+    void writeEdgeBlock(const FaceSetData& data, EdgeTable& edges);
+    void writeFaceBlock(const FaceSetData& data, const EdgeTable& edges, std::size_t faceCount);
     // Under -w, the one warning that a geometry type is not converted.
     void warnUnsupported(const VrmlNodeGeometry& geometry);
     // The shading group that belongs to a shader name.

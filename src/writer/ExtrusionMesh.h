@@ -19,7 +19,7 @@ struct ExtrusionShape {
 
 // The most vertices an Extrusion may generate: the mesh grows with the product of the two
 // lists, so a few kilobytes of input could otherwise ask for gigabytes.
-constexpr std::size_t kMaxExtrusionVertices = std::size_t{1} << 22;
+constexpr std::size_t kMaxExtrusionVertices = std::size_t{1} << 20;
 
 // Whether the extrusion has a surface to build: 2 or more cross-section and spine points, and
 // no more than kMaxExtrusionVertices vertices.

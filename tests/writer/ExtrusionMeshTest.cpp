@@ -239,15 +239,27 @@ TEST(ExtrusionMeshTest, CreaseAngleDecidesTheBoxEdges)
     }
 }
 
+// A few kilobytes of lists must not ask for gigabytes of mesh: past about a million vertices
+// the extrusion is left out like one without a surface.
+std::string oversized()
+{
+    std::string text = "Extrusion { spine [";
+    for (int i = 0; i < 1100; ++i) text += "0 " + std::to_string(i) + " 0, ";
+    text += "] crossSection [";
+    for (int i = 0; i < 1000; ++i) text += std::to_string(i) + " 0, ";
+    return text + "] }";
+}
+
 TEST(ExtrusionMeshTest, NothingToExtrudeGivesNoMeshAndAWarning)
 {
-    const char* cases[] = {
+    const std::string cases[] = {
         "Extrusion { spine [0 0 0] }",
         "Extrusion { crossSection [1 1] }",
         "Extrusion { crossSection [] }",
+        oversized(),
     };
-    for (const char* text : cases) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
         const Converted quiet = convertPlaced(text);
         expectSound(quiet);
         EXPECT_TRUE(quiet.scene.ofType("mesh").empty());

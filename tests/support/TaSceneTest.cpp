@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "support/TaScene.h"
 
@@ -115,6 +117,32 @@ TEST(TaSceneTest, ReadsTheConvertersOwnOutput)
     ASSERT_EQ(vertices.size(), 3u);
     expectNear(vertices[2], {1, 3, 3});
     EXPECT_NEAR(scene.worldArea(*meshes[0]), 0.5, 1e-9);
+}
+
+TEST(TaSceneTest, CurvesReadWithTheirCountsKnotsAndWorldPoints)
+{
+    const std::string text = std::string(kHeader) +
+                             "createNode transform -n \"t\";\n"
+                             "setAttr \".t\" -type \"double3\" 0 0 5;\n"
+                             "createNode nurbsCurve -n \"c\" -p \"t\";\n"
+                             "\tsetAttr \".cc\" -type \"nurbsCurve\"\n\t\t1 2 0 no 3\n\t\t3 0 1 2\n\t\t3\n"
+                             "\t\t0 0 0\n\t\t1 0 0\n\t\t1 1 0\n\t\t;\n";
+    const ta::Scene scene(text);
+    ASSERT_TRUE(scene.errors().empty());
+    const ta::Node* node = scene.find("c");
+    ASSERT_NE(node, nullptr);
+    const ta::Curve curve = scene.curve(*node);
+    EXPECT_TRUE(curve.wellFormed);
+    EXPECT_EQ(curve.degree, 1);
+    EXPECT_EQ(curve.spans, 2);
+    EXPECT_EQ(curve.knots, (std::vector<double>{0, 1, 2}));
+    const std::vector<ta::Vec3> points = scene.worldCurvePoints(*node);
+    ASSERT_EQ(points.size(), 3u);
+    expectNear(points[2], {1, 1, 5});
+    // A point short of its count is not well formed.
+    const ta::Scene shortScene(text.substr(0, text.find("\t\t1 1 0")) + "\t\t;\n");
+    ASSERT_NE(shortScene.find("c"), nullptr);
+    EXPECT_FALSE(shortScene.curve(*shortScene.find("c")).wellFormed);
 }
 
 }  // namespace

@@ -73,10 +73,13 @@ void SceneWriter::convertLineSet(VrmlNodeILineSet& lineSet, VrmlNode* shape, con
         coordinate != nullptr ? scalarsOf(coordinate->getPoint()) : std::span<const float>();
     const Polylines lines = splitPolylines(scalarsOf(lineSet.getCoordIndex()), points.size() / 3);
 
-    if (lines.skippedIndices > 0)
-        diag("IndexedLineSet" + (lineSet.hasName() ? " " + std::string(lineSet.name()) : std::string()) + ": " +
-             std::to_string(lines.skippedIndices) + " coordIndex values name no point of the " +
-             std::to_string(points.size() / 3) + " and are skipped\n");
+    if (lines.skippedIndices > 0) {
+        const std::string name = lineSet.hasName() ? " " + std::string(lineSet.name())
+                                 : !shapeName.empty() ? " " + shapeName
+                                                      : std::string();
+        diag("IndexedLineSet" + name + ": skipped " + std::to_string(lines.skippedIndices) +
+             " coordIndex values outside its " + std::to_string(points.size() / 3) + " points\n");
+    }
     if (lineSet.colorNode() != nullptr && options_.showWarnings && !warnedLineSetColors_) {
         diag("Sorry, IndexedLineSet colours are not carried\n");
         warnedLineSetColors_ = true;

@@ -227,57 +227,54 @@ void SceneWriter::writeEdgeBlock(const FaceSetData& data, EdgeTable& edges)
 {
     const std::span<const int32_t> coordIndex = data.coordIndex;
     const int32_t* index = coordIndex.data();
-    {
-        std::string messages;
-        messages.reserve(kMessageBlock + 128);
-        const NormalSource normals(data.normals, data.normalIndex, messages);
-        const bool perVertex = data.normalPerVertex;
-        const bool markHard = options_.hardEdges;
+    std::string messages;
+    messages.reserve(kMessageBlock + 128);
+    const NormalSource normals(data.normals, data.normalIndex, messages);
+    const bool perVertex = data.normalPerVertex;
+    const bool markHard = options_.hardEdges;
 
-        forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
-            for (std::size_t j = face.start; j < face.start + face.count; ++j) {
-                prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
-                const std::size_t k = nextCorner(face, j);
-                int32_t startNormal = -1;
-                int32_t endNormal = -1;
-                if (!normals.empty()) {
-                    if (perVertex) {
-                        startNormal = normals.choose(j, "start");
-                        endNormal = normals.choose(k, "end");
-                    } else {
-                        startNormal = normals.choose(static_cast<std::size_t>(f), "start");
-                        endNormal = startNormal;
-                    }
+    forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
+        for (std::size_t j = face.start; j < face.start + face.count; ++j) {
+            prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
+            const std::size_t k = nextCorner(face, j);
+            int32_t startNormal = -1;
+            int32_t endNormal = -1;
+            if (!normals.empty()) {
+                if (perVertex) {
+                    startNormal = normals.choose(j, "start");
+                    endNormal = normals.choose(k, "end");
+                } else {
+                    startNormal = normals.choose(static_cast<std::size_t>(f), "start");
+                    endNormal = startNormal;
                 }
-                const int32_t a = index[j];
-                const int32_t b = index[k];
-                const EdgeTable::Match match = edges.find(a, b);
-                if (match.index < 0) {
-                    edges.add(a, b, startNormal, endNormal, match);
-                    continue;
-                }
-                const EdgeTable::Edge& edge = edges.edge(static_cast<std::size_t>(match.index));
-                const bool differ = match.direction > 0
-                    ? !normals.same(startNormal, edge.startNormal) || !normals.same(endNormal, edge.endNormal)
-                    : !normals.same(startNormal, edge.endNormal) || !normals.same(endNormal, edge.startNormal);
-                if (differ && markHard) edges.markHard(static_cast<std::size_t>(match.index));
             }
-            if (messages.size() >= kMessageBlock) {
-                diag(messages);
-                messages.clear();
+            const int32_t a = index[j];
+            const int32_t b = index[k];
+            const EdgeTable::Match match = edges.find(a, b);
+            if (match.index < 0) {
+                edges.add(a, b, startNormal, endNormal, match);
+                continue;
             }
-        });
-        diag(messages);
-
-        const long long e = static_cast<long long>(edges.edges().size());
-        out_.put("\tsetAttr -s ", e, " \".ed[0:", e - 1, "]\" -type \"long3\"\n");
-        for (std::size_t i = 0; i < edges.edges().size(); ++i) {
-            const EdgeTable::Edge& edge = edges.edge(i);
-            out_.put("\t\t", edge.first, '\t', edge.second, edges.isHard(i) ? "\t0\n" : "\t1\n");
+            const EdgeTable::Edge& edge = edges.edge(static_cast<std::size_t>(match.index));
+            const bool differ = match.direction > 0
+                ? !normals.same(startNormal, edge.startNormal) || !normals.same(endNormal, edge.endNormal)
+                : !normals.same(startNormal, edge.endNormal) || !normals.same(endNormal, edge.startNormal);
+            if (differ && markHard) edges.markHard(static_cast<std::size_t>(match.index));
         }
-        out_.text("\t\t;\n");
-    }
+        if (messages.size() >= kMessageBlock) {
+            diag(messages);
+            messages.clear();
+        }
+    });
+    diag(messages);
 
+    const long long e = static_cast<long long>(edges.edges().size());
+    out_.put("\tsetAttr -s ", e, " \".ed[0:", e - 1, "]\" -type \"long3\"\n");
+    for (std::size_t i = 0; i < edges.edges().size(); ++i) {
+        const EdgeTable::Edge& edge = edges.edge(i);
+        out_.put("\t\t", edge.first, '\t', edge.second, edges.isHard(i) ? "\t0\n" : "\t1\n");
+    }
+    out_.text("\t\t;\n");
 }
 
 // Face block: per face its edges (negative numbers run an edge backwards), its texture

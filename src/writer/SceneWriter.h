@@ -52,6 +52,12 @@ public:
     // transform and mesh, then the geometry. parentName/parentPath are those of the grouping
     // node holding the Shape.
     void convertShape(VrmlNode* shape, const std::string& parentName, const std::string& parentPath);
+    // The texture placement, file texture and material of a Shape's appearance.
+    void convertAppearance(VrmlNode& appearance);
+    // The mesh transform and the node(s) under it for a Shape's geometry: a mesh (face set,
+    // grid, extrusion, primitive) or curves (line set); nothing for geometry without a surface.
+    void convertGeometry(VrmlNode* shape, VrmlNode& geometry, const std::string& parentName,
+                         const std::string& parentPath);
     // Chooses the mesh name, writes the mesh's transform and mesh nodes, and records them as
     // the current mesh for the geometry that follows.
     void nameShapeGeometry(VrmlNode* shape, const std::string& shapeName, const std::string& parentName,

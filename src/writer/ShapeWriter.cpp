@@ -32,32 +32,37 @@ void SceneWriter::convertShape(VrmlNode* node, const std::string& parentName, co
     // the default group, never to the group of some earlier, unrelated Shape.
     currentShadingGroup_ = kDefaultShadingGroup;
 
-    if (VrmlNode* appearanceNode = shape->getAppearance()) {
-        VrmlNodeAppearance* appearance = appearanceNode->asAppearance();
-        logNode(appearance, "Appearance");
-        if (verbose()) diag("\n");
-        if (appearance != nullptr) {
-            std::string textureName;
-            if (VrmlNode* texture = appearance->getTexture()) {
-                std::string placementName;
-                if (VrmlNode* textureTransform = appearance->getTextureTransform()) {
-                    placementName = convertTextureTransform(textureTransform);
-                }
-                textureName = convertTexture(texture, placementName);
-            }
-            if (VrmlNode* material = appearance->getMaterial()) convertMaterial(material, textureName);
-        }
-    }
+    if (VrmlNode* appearance = shape->getAppearance()) convertAppearance(*appearance);
+    if (VrmlNode* geometry = shape->getGeometry()) convertGeometry(node, *geometry, parentName, parentPath);
+}
 
-    VrmlNode* geometryNode = shape->getGeometry();
-    if (geometryNode == nullptr) return;
-    const std::string shapeName = node->hasName() ? sanitizeName(node->name()) : std::string();
-    VrmlNodeGeometry* geometry = geometryNode->asGeometry();
+void SceneWriter::convertAppearance(VrmlNode& appearanceNode)
+{
+    VrmlNodeAppearance* appearance = appearanceNode.asAppearance();
+    logNode(appearance, "Appearance");
+    if (verbose()) diag("\n");
+    if (appearance == nullptr) return;
+    std::string textureName;
+    if (VrmlNode* texture = appearance->getTexture()) {
+        std::string placementName;
+        if (VrmlNode* textureTransform = appearance->getTextureTransform()) {
+            placementName = convertTextureTransform(textureTransform);
+        }
+        textureName = convertTexture(texture, placementName);
+    }
+    if (VrmlNode* material = appearance->getMaterial()) convertMaterial(material, textureName);
+}
+
+void SceneWriter::convertGeometry(VrmlNode* shape, VrmlNode& geometryNode, const std::string& parentName,
+                                  const std::string& parentPath)
+{
+    const std::string shapeName = shape->hasName() ? sanitizeName(shape->name()) : std::string();
+    VrmlNodeGeometry* geometry = geometryNode.asGeometry();
 
     // Geometry that writes no node of its own gets no mesh either.
     if (geometry != nullptr) {
         if (VrmlNodeILineSet* lineSet = geometry->asILineSet()) {
-            convertLineSet(*lineSet, node, shapeName, parentName, parentPath);
+            convertLineSet(*lineSet, shape, shapeName, parentName, parentPath);
             return;
         }
         VrmlNodeElevationGrid* grid = geometry->asElevationGrid();
@@ -66,7 +71,7 @@ void SceneWriter::convertShape(VrmlNode* node, const std::string& parentName, co
         if (extrusion != nullptr && !extrusionIsWritable(*extrusion)) return;
     }
 
-    nameShapeGeometry(node, shapeName, parentName, parentPath);
+    nameShapeGeometry(shape, shapeName, parentName, parentPath);
     if (geometry == nullptr) return;
     if (VrmlNodeIFaceSet* faceSet = geometry->asIFaceSet()) {
         convertFaceSet(*faceSet);

@@ -83,24 +83,9 @@ public:
 
     // The normal number for a key (a coordIndex position or a face number). `which` is
     // "start" or "end" and only prefixes the messages.
-    int32_t choose(std::size_t key, std::string_view which) const
-    {
-        long long number;
-        if (normalIndex_.size() > 0) {
-            if (key >= normalIndex_.size()) {
-                report(which, ": Normal Index ", static_cast<long long>(key), " > size of Normal index table\n");
-                key = 0;
-            }
-            number = normalIndex_[key];
-        } else {
-            number = static_cast<long long>(key);
-        }
-        if (number < 0 || static_cast<std::size_t>(number) >= count_) {
-            report(which, ": Normal index ", number, " > size of Normal table\n");
-            number = 0;
-        }
-        return static_cast<int32_t>(number);
-    }
+    int32_t choose(std::size_t key, std::string_view which) const { return resolve(key, &which); }
+    // The same number without the messages (for an edge whose creating corner was reported).
+    int32_t number(std::size_t key) const { return resolve(key, nullptr); }
 
     // Exact comparison of two normals (-1 stands for the zero normal of a set without normals).
     bool same(int32_t a, int32_t b) const
@@ -113,6 +98,25 @@ public:
     }
 
 private:
+    int32_t resolve(std::size_t key, const std::string_view* which) const
+    {
+        long long number;
+        if (normalIndex_.size() > 0) {
+            if (key >= normalIndex_.size()) {
+                if (which != nullptr) report(*which, ": Normal Index ", static_cast<long long>(key), " > size of Normal index table\n");
+                key = 0;
+            }
+            number = normalIndex_[key];
+        } else {
+            number = static_cast<long long>(key);
+        }
+        if (number < 0 || static_cast<std::size_t>(number) >= count_) {
+            if (which != nullptr) report(*which, ": Normal index ", number, " > size of Normal table\n");
+            number = 0;
+        }
+        return static_cast<int32_t>(number);
+    }
+
     // Appends "<which><what><number><tail>"; the texts' lengths are known, so this is a few copies.
     void report(std::string_view which, std::string_view what, long long number, std::string_view tail) const
     {
@@ -183,8 +187,11 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
     writeValueBlocks(data);
     std::size_t faceCount = 0;
     forEachFace(data.coordIndex, [&](int, const FaceSpan&) { ++faceCount; });
-    EdgeTable edges(data.coordIndex.data(), data.coordIndex.size());
-    if (!data.coordIndex.empty()) writeEdgeBlock(data, edges);
+    EdgeTable edges(data.coordIndex);
+    if (!data.coordIndex.empty()) {
+        findEdges(data, edges);
+        writeEdgeBlock(edges);
+    }
     writeFaceBlock(data, edges, faceCount);
     if (faceCount > 0) out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshPath_, ";\n");
 }
@@ -221,9 +228,9 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data)
     }
 }
 
-// Edge pass and edge block: every edge once, in order of first appearance. A later face that
-// sees other normals on an edge than the face that created it marks the edge hard.
-void SceneWriter::writeEdgeBlock(const FaceSetData& data, EdgeTable& edges)
+// Edge pass: every edge once, in order of first appearance. A later face that sees other
+// normals on an edge than the face that created it marks the edge hard.
+void SceneWriter::findEdges(const FaceSetData& data, EdgeTable& edges)
 {
     const std::span<const int32_t> coordIndex = data.coordIndex;
     const int32_t* index = coordIndex.data();
@@ -232,6 +239,9 @@ void SceneWriter::writeEdgeBlock(const FaceSetData& data, EdgeTable& edges)
     const NormalSource normals(data.normals, data.normalIndex, messages);
     const bool perVertex = data.normalPerVertex;
     const bool markHard = options_.hardEdges;
+    // With one normal per face, the normal of each edge's creating face (the edge records
+    // name corners, not faces).
+    std::vector<int32_t> creatingFaceNormal;
 
     forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
         for (std::size_t j = face.start; j < face.start + face.count; ++j) {
@@ -248,18 +258,25 @@ void SceneWriter::writeEdgeBlock(const FaceSetData& data, EdgeTable& edges)
                     endNormal = startNormal;
                 }
             }
-            const int32_t a = index[j];
-            const int32_t b = index[k];
-            const EdgeTable::Match match = edges.find(a, b);
+            const EdgeTable::Match match = edges.find(index[j], index[k]);
             if (match.index < 0) {
-                edges.add(a, b, startNormal, endNormal, match);
+                edges.add(j, k, match);
+                if (!normals.empty() && !perVertex) creatingFaceNormal.push_back(startNormal);
                 continue;
             }
-            const EdgeTable::Edge& edge = edges.edge(static_cast<std::size_t>(match.index));
+            if (!markHard || normals.empty()) continue;  // without normals every side is alike
+            const std::size_t e = static_cast<std::size_t>(match.index);
+            int32_t edgeStart = creatingFaceNormal.empty() ? -1 : creatingFaceNormal[e];
+            int32_t edgeEnd = edgeStart;
+            if (perVertex) {
+                const EdgeTable::Edge edge = edges.edge(e);
+                edgeStart = normals.number(edge.corner);
+                edgeEnd = normals.number(edge.nextCorner);
+            }
             const bool differ = match.direction > 0
-                ? !normals.same(startNormal, edge.startNormal) || !normals.same(endNormal, edge.endNormal)
-                : !normals.same(startNormal, edge.endNormal) || !normals.same(endNormal, edge.startNormal);
-            if (differ && markHard) edges.markHard(static_cast<std::size_t>(match.index));
+                ? !normals.same(startNormal, edgeStart) || !normals.same(endNormal, edgeEnd)
+                : !normals.same(startNormal, edgeEnd) || !normals.same(endNormal, edgeStart);
+            if (differ) edges.markHard(e);
         }
         if (messages.size() >= kMessageBlock) {
             diag(messages);
@@ -267,13 +284,15 @@ void SceneWriter::writeEdgeBlock(const FaceSetData& data, EdgeTable& edges)
         }
     });
     diag(messages);
+}
 
-    const long long e = static_cast<long long>(edges.edges().size());
+// Edge block: each edge's two vertex numbers and whether it is smooth.
+void SceneWriter::writeEdgeBlock(const EdgeTable& edges)
+{
+    const long long e = static_cast<long long>(edges.size());
     out_.put("\tsetAttr -s ", e, " \".ed[0:", e - 1, "]\" -type \"long3\"\n");
-    for (std::size_t i = 0; i < edges.edges().size(); ++i) {
-        const EdgeTable::Edge& edge = edges.edge(i);
-        out_.put("\t\t", edge.first, '\t', edge.second, edges.isHard(i) ? "\t0\n" : "\t1\n");
-    }
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        out_.put("\t\t", edges.first(i), '\t', edges.second(i), edges.isHard(i) ? "\t0\n" : "\t1\n");
     out_.text("\t\t;\n");
 }
 
@@ -293,21 +312,21 @@ void SceneWriter::writeFaceBlock(const FaceSetData& data, const EdgeTable& edges
     const bool colorPerVertex = data.colorPerVertex;
     const bool writeColors = data.hasColor && (colorPerVertex || options_.forceColorPerVertex);
 
-    // The edges were created in corner order, so a corner whose edge is the next one created
-    // needs no lookup: only corners on edges made earlier are looked up again.
+    // The edges were created in corner order, so a corner that created the next edge needs no
+    // lookup: only corners on edges made earlier are looked up again.
     std::size_t nextCreated = 0;
-    const std::size_t edgeCount = edges.edges().size();
+    const std::size_t edgeCount = edges.size();
     forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
         const std::size_t end = face.start + face.count;
         out_.put("\t\tf\t", face.count);
         for (std::size_t j = face.start; j < end; ++j) {
             prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
-            const int32_t a = index[j];
-            const int32_t b = index[nextCorner(face, j)];
-            if (nextCreated < edgeCount && edges.edge(nextCreated).first == a && edges.edge(nextCreated).second == b) {
+            if (nextCreated < edgeCount && edges.corner(nextCreated) == j) {
                 out_.put(' ', nextCreated++);
                 continue;
             }
+            const int32_t a = index[j];
+            const int32_t b = index[nextCorner(face, j)];
             const EdgeTable::Match match = edges.find(a, b);
             if (match.index < 0) {
                 diag("Error: edge of face not found!\n");

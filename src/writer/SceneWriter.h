@@ -128,9 +128,10 @@ private:
     // The written name of a node: its sanitised DEF name, or a generated "t<n>" that is also
     // given to the node so that it keeps that name wherever it appears again.
     std::string chooseWrittenName(VrmlNode* node);
-    // The three parts of writeFaceSet.
+    // The parts of writeFaceSet: the value blocks, the edge pass, the edge and face blocks.
     void writeValueBlocks(const FaceSetData& data);
-    void writeEdgeBlock(const FaceSetData& data, EdgeTable& edges);
+    void findEdges(const FaceSetData& data, EdgeTable& edges);
+    void writeEdgeBlock(const EdgeTable& edges);
     void writeFaceBlock(const FaceSetData& data, const EdgeTable& edges, std::size_t faceCount);
     // Under -w, the one warning that a geometry type is not converted.
     void warnUnsupported(const VrmlNodeGeometry& geometry);

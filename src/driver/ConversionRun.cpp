@@ -19,6 +19,9 @@ void writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGr
     if (root->name()[0] == '\0') root->setName("root", nullptr);
     out.put("createNode transform -n \"", root->name(), "\";\n\n");
     SceneWriter writer(out, options, diagnostics);
+    // Animations are found through the scene's TimeSensors (the traversal never meets them)
+    // before the walk, so that each target's curves go out with the target.
+    if (VrmlScene* scene = root->scene()) writer.setAnimations(findAnimationChains(scene->timeSensors()));
     writer.convertChildren(root, "");
     out.text(closingText());
 }

@@ -28,8 +28,8 @@ ElevationGridShape gridShape(VrmlNodeElevationGrid& grid)
     return shape;
 }
 
-// The node's normals where it has them (their numbers: the vertex or the quad number), else
-// the normals of its crease angle.
+// The node's normals where it has them (numbered like the vertices or the quads, which an
+// empty normalIndex gives), else the normals of its crease angle.
 void chooseNormals(VrmlNodeElevationGrid& grid, GeneratedMesh& mesh, FaceSetData& data)
 {
     VrmlNode* normalNode = grid.getNormal();
@@ -37,7 +37,6 @@ void chooseNormals(VrmlNodeElevationGrid& grid, GeneratedMesh& mesh, FaceSetData
     if (normal != nullptr) {
         data.normals = scalarsOf(normal->getVector());
         mesh.normalPerVertex = grid.getNormalPerVertex();
-        if (mesh.normalPerVertex) mesh.normalIndex = mesh.coordIndex;
     } else {
         addCreaseNormals(mesh, grid.getCreaseAngle());
         data.normals = mesh.normals;

@@ -5,9 +5,12 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 struct FaceSetData {
+    // The source node's name for messages (empty: it has none).
+    std::string_view name;
     // Vertex positions, x y z each. The vertex block is written only when `hasCoord`.
     bool hasCoord = false;
     std::span<const float> points;

@@ -2,16 +2,17 @@
 // coordinate lists, then an edge list (shared edges found through the edge table, marked hard
 // where the normals on their two sides differ) and one polyFaces record per face.
 //
-// Index lists come from the input and are never trusted: a list too short for a position or
-// face number gets no list written for that face, a normal number outside the normal list
-// falls back to normal 0 with a message, and coordIndex values are only ever written, never
-// used to read a list.
+// Index lists come from the input and are never trusted: a face naming a vertex the mesh does
+// not have is dropped (the package would reject the whole mesh), a list too short for a
+// position or face number gets no list written for that face, and a normal number outside the
+// normal list falls back to normal 0 with a message.
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vrml/field/Fields.h"
 #include "vrml/node/VrmlNode.h"
@@ -52,6 +53,49 @@ void forEachFace(std::span<const int32_t> coordIndex, Visit&& visit)
     }
 }
 
+}  // namespace
+
+// The faces that are written: those whose vertex numbers all lie in [0, pointCount). Faces
+// keep their original numbers, which per-face colours and normals are looked up by. Outside
+// the anonymous namespace because SceneWriter's face-set functions take it.
+class FaceFilter {
+public:
+    FaceFilter(std::span<const int32_t> coordIndex, std::size_t pointCount)
+    {
+        const int32_t* index = coordIndex.data();
+        forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
+            bool whole = true;
+            for (std::size_t j = face.start; j < face.start + face.count; ++j) {
+                whole = whole && index[j] >= 0 && static_cast<std::size_t>(index[j]) < pointCount;
+            }
+            if (!whole && droppedCount_ == 0) dropped_.assign(static_cast<std::size_t>(f), false);
+            if (!whole) ++droppedCount_;
+            if (droppedCount_ > 0) dropped_.push_back(!whole);
+            ++faceCount_;
+        });
+    }
+
+    std::size_t keptCount() const { return faceCount_ - droppedCount_; }
+    std::size_t droppedCount() const { return droppedCount_; }
+    bool keeps(int face) const { return droppedCount_ == 0 || !dropped_[static_cast<std::size_t>(face)]; }
+
+    // Calls visit(face number, span) for every face that is written.
+    template <typename Visit>
+    void forEachKept(std::span<const int32_t> coordIndex, Visit&& visit) const
+    {
+        forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
+            if (keeps(f)) visit(f, face);
+        });
+    }
+
+private:
+    std::vector<bool> dropped_;  // per face, filled from the first dropped face on
+    std::size_t faceCount_ = 0;
+    std::size_t droppedCount_ = 0;
+};
+
+namespace {
+
 // Position of the corner after `j` in its face (the last corner closes back to the first).
 std::size_t nextCorner(const FaceSpan& face, std::size_t j) { return j + 1 < face.start + face.count ? j + 1 : face.start; }
 
@@ -71,21 +115,24 @@ void prefetchEdge(const EdgeTable& edges, const int32_t* index, std::size_t size
 // The normals of the face set as the edge pass needs them.
 class NormalSource {
 public:
-    NormalSource(std::span<const float> vectors, std::span<const int32_t> normalIndex, std::string& messages)
+    NormalSource(std::span<const float> vectors, std::span<const int32_t> normalIndex,
+                 std::span<const int32_t> coordIndex, std::string& messages)
         : vectors_(vectors.data()),
           count_(vectors.size() / 3),
           normalIndex_(normalIndex),
+          coordIndex_(coordIndex),
           messages_(messages)
     {
     }
 
     bool empty() const { return count_ == 0; }
 
-    // The normal number for a key (a coordIndex position or a face number). `which` is
-    // "start" or "end" and only prefixes the messages.
-    int32_t choose(std::size_t key, std::string_view which) const { return resolve(key, &which); }
+    // The normal number for a key (a coordIndex position, or a face number when `perFace`).
+    // Without a normalIndex a vertex takes the normal of its own vertex number and a face the
+    // normal of its face number. `which` is "start" or "end" and only prefixes the messages.
+    int32_t choose(std::size_t key, bool perFace, std::string_view which) const { return resolve(key, perFace, &which); }
     // The same number without the messages (for an edge whose creating corner was reported).
-    int32_t number(std::size_t key) const { return resolve(key, nullptr); }
+    int32_t number(std::size_t key, bool perFace) const { return resolve(key, perFace, nullptr); }
 
     // Exact comparison of two normals (-1 stands for the zero normal of a set without normals).
     bool same(int32_t a, int32_t b) const
@@ -98,7 +145,7 @@ public:
     }
 
 private:
-    int32_t resolve(std::size_t key, const std::string_view* which) const
+    int32_t resolve(std::size_t key, bool perFace, const std::string_view* which) const
     {
         long long number;
         if (normalIndex_.size() > 0) {
@@ -108,7 +155,7 @@ private:
             }
             number = normalIndex_[key];
         } else {
-            number = static_cast<long long>(key);
+            number = perFace ? static_cast<long long>(key) : coordIndex_[key];
         }
         if (number < 0 || static_cast<std::size_t>(number) >= count_) {
             if (which != nullptr) report(*which, ": Normal index ", number, " > size of Normal table\n");
@@ -135,6 +182,7 @@ private:
     const float* vectors_;
     std::size_t count_;
     std::span<const int32_t> normalIndex_;
+    std::span<const int32_t> coordIndex_;
     std::string& messages_;
 };
 
@@ -148,6 +196,7 @@ FaceSetData faceSetArrays(VrmlNodeIFaceSet& faceSet)
         data.points = scalarsOf(coordinate->getPoint());
     }
     data.coordIndex = scalarsOf(faceSet.getCoordIndex());
+    if (faceSet.hasName()) data.name = faceSet.name();
 
     VrmlNode* normalNode = faceSet.getNormal();
     if (VrmlNodeNormal* normal = normalNode != nullptr ? normalNode->asNormal() : nullptr)
@@ -175,6 +224,16 @@ FaceSetData faceSetArrays(VrmlNodeIFaceSet& faceSet)
 
 }  // namespace
 
+void SceneWriter::reportDroppedFaces(std::string_view faceSetName, std::size_t dropped, std::size_t kept,
+                                     std::size_t pointCount)
+{
+    std::string line = "Error: face set ";
+    if (!faceSetName.empty()) line += std::string(faceSetName) + " ";
+    line += "of mesh " + currentMeshPath_ + ": " + std::to_string(dropped) + " of " + std::to_string(dropped + kept) +
+            " faces dropped, they name vertices outside the " + std::to_string(pointCount) + " points\n";
+    diag(line);
+}
+
 void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
 {
     logNode(&faceSet, "Index Face Set");
@@ -185,14 +244,17 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
 void SceneWriter::writeFaceSet(const FaceSetData& data)
 {
     writeValueBlocks(data);
-    std::size_t faceCount = 0;
-    forEachFace(data.coordIndex, [&](int, const FaceSpan&) { ++faceCount; });
+    const std::size_t pointCount = data.points.size() / 3;
+    const FaceFilter faces(data.coordIndex, pointCount);
+    const std::size_t faceCount = faces.keptCount();
+    if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces.droppedCount(), faceCount, pointCount);
     EdgeTable edges(data.coordIndex);
-    if (!data.coordIndex.empty()) {
-        findEdges(data, edges);
+    // With every face dropped nothing is left of the list, as if it were empty.
+    if (!data.coordIndex.empty() && (faceCount > 0 || faces.droppedCount() == 0)) {
+        findEdges(data, faces, edges);
         writeEdgeBlock(edges);
     }
-    writeFaceBlock(data, edges, faceCount);
+    writeFaceBlock(data, faces, edges);
     if (faceCount > 0) out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshPath_, ";\n");
 }
 
@@ -230,20 +292,20 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data)
 
 // Edge pass: every edge once, in order of first appearance. A later face that sees other
 // normals on an edge than the face that created it marks the edge hard.
-void SceneWriter::findEdges(const FaceSetData& data, EdgeTable& edges)
+void SceneWriter::findEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges)
 {
     const std::span<const int32_t> coordIndex = data.coordIndex;
     const int32_t* index = coordIndex.data();
     std::string messages;
     messages.reserve(kMessageBlock + 128);
-    const NormalSource normals(data.normals, data.normalIndex, messages);
+    const NormalSource normals(data.normals, data.normalIndex, coordIndex, messages);
     const bool perVertex = data.normalPerVertex;
     const bool markHard = options_.hardEdges;
     // With one normal per face, the normal of each edge's creating face (the edge records
     // name corners, not faces).
     std::vector<int32_t> creatingFaceNormal;
 
-    forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
+    faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
         for (std::size_t j = face.start; j < face.start + face.count; ++j) {
             prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
             const std::size_t k = nextCorner(face, j);
@@ -251,10 +313,10 @@ void SceneWriter::findEdges(const FaceSetData& data, EdgeTable& edges)
             int32_t endNormal = -1;
             if (!normals.empty()) {
                 if (perVertex) {
-                    startNormal = normals.choose(j, "start");
-                    endNormal = normals.choose(k, "end");
+                    startNormal = normals.choose(j, false, "start");
+                    endNormal = normals.choose(k, false, "end");
                 } else {
-                    startNormal = normals.choose(static_cast<std::size_t>(f), "start");
+                    startNormal = normals.choose(static_cast<std::size_t>(f), true, "start");
                     endNormal = startNormal;
                 }
             }
@@ -270,8 +332,8 @@ void SceneWriter::findEdges(const FaceSetData& data, EdgeTable& edges)
             int32_t edgeEnd = edgeStart;
             if (perVertex) {
                 const EdgeTable::Edge edge = edges.edge(e);
-                edgeStart = normals.number(edge.corner);
-                edgeEnd = normals.number(edge.nextCorner);
+                edgeStart = normals.number(edge.corner, false);
+                edgeEnd = normals.number(edge.nextCorner, false);
             }
             const bool differ = match.direction > 0
                 ? !normals.same(startNormal, edgeStart) || !normals.same(endNormal, edgeEnd)
@@ -298,8 +360,9 @@ void SceneWriter::writeEdgeBlock(const EdgeTable& edges)
 
 // Face block: per face its edges (negative numbers run an edge backwards), its texture
 // coordinate numbers and its colour numbers.
-void SceneWriter::writeFaceBlock(const FaceSetData& data, const EdgeTable& edges, std::size_t faceCount)
+void SceneWriter::writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges)
 {
+    const std::size_t faceCount = faces.keptCount();
     const std::span<const int32_t> coordIndex = data.coordIndex;
     const int32_t* index = coordIndex.data();
     if (faceCount > 0) {
@@ -316,7 +379,7 @@ void SceneWriter::writeFaceBlock(const FaceSetData& data, const EdgeTable& edges
     // lookup: only corners on edges made earlier are looked up again.
     std::size_t nextCreated = 0;
     const std::size_t edgeCount = edges.size();
-    forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
+    faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
         const std::size_t end = face.start + face.count;
         out_.put("\t\tf\t", face.count);
         for (std::size_t j = face.start; j < end; ++j) {

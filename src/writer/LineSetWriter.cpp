@@ -22,6 +22,7 @@ struct Polylines {
     std::vector<int32_t> vertices;      // every polyline's vertex numbers, one after the other
     std::vector<std::size_t> ends;      // where each polyline ends in `vertices`
     std::size_t skippedIndices = 0;     // index values that name no point
+    std::size_t indexCount = 0;         // index values other than the -1 separators
 };
 
 Polylines splitPolylines(std::span<const int32_t> coordIndex, std::size_t pointCount)
@@ -36,7 +37,10 @@ Polylines splitPolylines(std::span<const int32_t> coordIndex, std::size_t pointC
     for (int32_t value : coordIndex) {
         if (value == -1) {
             close();
-        } else if (value < 0 || static_cast<std::size_t>(value) >= pointCount) {
+            continue;
+        }
+        ++lines.indexCount;
+        if (value < 0 || static_cast<std::size_t>(value) >= pointCount) {
             ++lines.skippedIndices;
         } else {
             lines.vertices.push_back(value);
@@ -62,6 +66,21 @@ void writeCurveShape(OutputBuffer& out, std::span<const int32_t> vertices, const
 
 }  // namespace
 
+// Worded like the face sets' dropped-face line.
+void SceneWriter::reportSkippedIndices(const VrmlNodeILineSet& lineSet, const std::string& shapeName,
+                                       std::size_t skipped, std::size_t indexCount, std::size_t pointCount,
+                                       bool written)
+{
+    if (skipped == 0) return;
+    std::string line = "Error: line set";
+    const std::string name = lineSet.hasName() ? std::string(lineSet.name()) : shapeName;
+    if (!name.empty()) line.append(1, ' ').append(name);
+    if (written) line.append(" of curves ").append(currentMeshPath_);
+    line += ": " + std::to_string(skipped) + " of " + std::to_string(indexCount) +
+            " coordIndex values skipped, they name vertices outside the " + std::to_string(pointCount) + " points\n";
+    diag(line);
+}
+
 void SceneWriter::convertLineSet(VrmlNodeILineSet& lineSet, VrmlNode* shape, const std::string& shapeName,
                                  const std::string& parentName, const std::string& parentPath)
 {
@@ -73,23 +92,23 @@ void SceneWriter::convertLineSet(VrmlNodeILineSet& lineSet, VrmlNode* shape, con
         coordinate != nullptr ? scalarsOf(coordinate->getPoint()) : std::span<const float>();
     const Polylines lines = splitPolylines(scalarsOf(lineSet.getCoordIndex()), points.size() / 3);
 
-    if (lines.skippedIndices > 0) {
-        const std::string name = lineSet.hasName() ? " " + std::string(lineSet.name())
-                                 : !shapeName.empty() ? " " + shapeName
-                                                      : std::string();
-        diag("IndexedLineSet" + name + ": skipped " + std::to_string(lines.skippedIndices) +
-             " coordIndex values outside its " + std::to_string(points.size() / 3) + " points\n");
-    }
     if (lineSet.colorNode() != nullptr && options_.showWarnings && !warnedLineSetColors_) {
         diag("Sorry, IndexedLineSet colours are not carried\n");
         warnedLineSetColors_ = true;
     }
-    if (lines.ends.empty()) return;
+    if (lines.ends.empty()) {
+        reportSkippedIndices(lineSet, shapeName, lines.skippedIndices, lines.indexCount, points.size() / 3, false);
+        return;
+    }
 
     writeShapeTransform(shape, shapeName, parentName, parentPath);
+    reportSkippedIndices(lineSet, shapeName, lines.skippedIndices, lines.indexCount, points.size() / 3, true);
     std::size_t start = 0;
     for (std::size_t c = 0; c < lines.ends.size(); ++c) {
-        const std::string name = c == 0 ? currentMeshName_ : currentMeshName_ + "_" + std::to_string(c);
+        int curveId = NameRegistry::kNoParent;
+        const std::string name =
+            c == 0 ? currentMeshName_
+                   : names_.claimChild(currentMeshTransformId_, currentMeshName_ + "_" + std::to_string(c), curveId);
         out_.put("createNode nurbsCurve -n \"", name, "\" -p \"", currentMeshTransform_, "\";\n");
         const std::span<const int32_t> vertices(lines.vertices.data() + start, lines.ends[c] - start);
         writeCurveShape(out_, vertices, points.data());

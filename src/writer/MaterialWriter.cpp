@@ -1,6 +1,8 @@
 // Materials become a lambert (no specular colour) or phong shader with its shading group,
 // materialInfo node, light link and the standard connections. Each material is written once
-// per run: a cache recognises one met again by name or by equal values.
+// per run: a cache recognises one met again with equal values and the same texture image
+// (under the same name) or with equal values and the same texture node. A Material whose name
+// was written before with other values or another image gets a free name of its own.
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -109,16 +111,18 @@ void SceneWriter::convertMaterial(VrmlNode* node, const std::string& textureName
         out_.put("createNode shadingEngine -n \"", group, "\";\n");
         out_.text("\tsetAttr \".ihi\" 0;\n");
         out_.text("\tsetAttr \".ro\" yes;\n");
-        out_.put("createNode \"materialInfo\" -n \"MI_", shader, "\";\n");
+        const std::string info = names_.claimUnique("MI_" + shader);
+        out_.put("createNode \"materialInfo\" -n \"", info, "\";\n");
         out_.put("connectAttr \":defaultLightSet.msg\" \"lightLinker1.lnk[", link, "].llnk\";\n");
         out_.put("connectAttr \"", group, ".msg\" \"lightLinker1.lnk[", link, "].olnk\";\n");
-        out_.put("connectAttr \"", group, ".msg\" \"MI_", shader, ".sg\";\n");
+        out_.put("connectAttr \"", group, ".msg\" \"", info, ".sg\";\n");
         out_.put("connectAttr \"", group, ".pa\" \":renderPartition.st\" -na;\n");
         out_.put("connectAttr \"", shader, ".msg\" \":defaultShaderList1.s\" -na;\n");
         out_.put("connectAttr \":defaultLightList1.ltd\" \"", group, ".dl\";\n");
         out_.put("connectAttr -f ", shader, ".outColor ", group, ".surfaceShader;\n");
     }
     if (!textureName.empty()) out_.put("connectAttr -f ", textureName, ".outColor ", shader, ".color;\n");
+    writeMaterialAnimation(*material, shader, !textureName.empty());
 }
 
 bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& material,
@@ -130,28 +134,53 @@ bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& 
     const float shininess = material.getShininess();
     const float transparency = material.getTransparency();
 
+    const auto image = textureImages_.find(textureName);
+    const std::string textureImage = image != textureImages_.end() ? image->second : std::string();
+
     auto sameColor = [](const float (&cached)[3], const VrmlSFColor& color) {
         return nearlyEqual(cached[0], color.r()) && nearlyEqual(cached[1], color.g()) &&
                nearlyEqual(cached[2], color.b());
     };
+    // An animated material shares its shader only with itself: equal values at rest say
+    // nothing about the values while it moves.
+    const VrmlNode* animated = isAnimated(&material) ? &material : nullptr;
     for (const CachedMaterial& entry : materialCache_) {
-        if (entry.shaderName == name) return true;
-        if (sameColor(entry.diffuse, diffuse) && sameColor(entry.emissive, emissive) &&
-            sameColor(entry.specular, specular) && nearlyEqual(entry.shininess, shininess) &&
-            nearlyEqual(entry.transparency, transparency) && entry.textureName == textureName) {
+        const bool sameValues = sameColor(entry.diffuse, diffuse) && sameColor(entry.emissive, emissive) &&
+                                sameColor(entry.specular, specular) && nearlyEqual(entry.shininess, shininess) &&
+                                nearlyEqual(entry.transparency, transparency);
+        if (!sameValues || entry.animated != animated) continue;
+        // Under one name, textures showing the same image are the same; without a common
+        // name only the same texture node is.
+        const bool sameImage = entry.textureName.empty() == textureName.empty() && entry.textureImage == textureImage;
+        if ((entry.requestedName == name && sameImage) || entry.textureName == textureName) {
             currentMaterial_ = entry.shaderName;
-            currentShadingGroup_ = shadingGroupFor(entry.shaderName);
+            currentShadingGroup_ = entry.groupName;
             return true;
         }
     }
 
+    // A new material: its shader and group take names that no other node has. The scene's
+    // default shader is edited in place the first time only.
+    const bool defaultShader = currentShadingGroup_ == kDefaultShadingGroup && name == kDefaultShader;
+    if (defaultShader && !defaultShaderEdited_) {
+        defaultShaderEdited_ = true;
+    } else {
+        const std::string shader = names_.claimUnique(name);
+        const std::string group = shader == name && !defaultShader ? currentShadingGroup_ : shader + "SG";
+        currentMaterial_ = shader;
+        currentShadingGroup_ = names_.claimUnique(group);
+    }
     CachedMaterial entry{{diffuse.r(), diffuse.g(), diffuse.b()},
                          {emissive.r(), emissive.g(), emissive.b()},
                          {specular.r(), specular.g(), specular.b()},
                          shininess,
                          transparency,
                          name,
-                         textureName};
+                         currentMaterial_,
+                         currentShadingGroup_,
+                         textureName,
+                         textureImage,
+                         animated};
     materialCache_.push_back(std::move(entry));
     return false;
 }

@@ -25,12 +25,13 @@ void SceneWriter::convertBox(VrmlNodeBox& box)
     logNode(&box, "Box");
     if (verbose()) diag("\n");
     const VrmlSFVec3f& size = box.getSize();
-    out_.put("createNode polyCube -n \"polyCube", k, "\";\n");
+    const std::string generator = names_.claimUnique("polyCube" + std::to_string(k));
+    out_.put("createNode polyCube -n \"", generator, "\";\n");
     out_.put("\tsetAttr \".w\" ", size.x(), ";\n");
     out_.put("\tsetAttr \".h\" ", size.y(), ";\n");
     out_.put("\tsetAttr \".d\" ", size.z(), ";\n");
     out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshName_, ";\n");
-    out_.put("connectAttr \"polyCube", k, ".out\" \"", currentMeshName_, ".i\";\n");
+    out_.put("connectAttr \"", generator, ".out\" \"", currentMeshName_, ".i\";\n");
 }
 
 void SceneWriter::convertSphere(VrmlNodeSphere& sphere)
@@ -38,10 +39,11 @@ void SceneWriter::convertSphere(VrmlNodeSphere& sphere)
     const int k = nextPrimitiveId();
     logNode(&sphere, "Sphere");
     if (verbose()) diag("\n");
-    out_.put("createNode polySphere -n \"polySphere", k, "\";\n");
+    const std::string generator = names_.claimUnique("polySphere" + std::to_string(k));
+    out_.put("createNode polySphere -n \"", generator, "\";\n");
     out_.put("\tsetAttr \".r\" ", sphere.getRadius(), ";\n");
     out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshName_, ";\n");
-    out_.put("connectAttr \"polySphere", k, ".out\" \"", currentMeshName_, ".i\";\n");
+    out_.put("connectAttr \"", generator, ".out\" \"", currentMeshName_, ".i\";\n");
 }
 
 void SceneWriter::convertCone(VrmlNodeCone& cone)
@@ -49,7 +51,8 @@ void SceneWriter::convertCone(VrmlNodeCone& cone)
     const int k = nextPrimitiveId();
     logNode(&cone, "Cone");
     if (verbose()) diag("\n");
-    out_.put("createNode polyCone -n \"polyCone", k, "\";\n");
+    const std::string generator = names_.claimUnique("polyCone" + std::to_string(k));
+    out_.put("createNode polyCone -n \"", generator, "\";\n");
     out_.put("\tsetAttr \".r\" ", cone.getBottomRadius(), ";\n");
     out_.put("\tsetAttr \".h\" ", cone.getHeight(), ";\n");
     out_.put("\tsetAttr \".sa\" ", kAxisSubdivisions, ";\n");
@@ -59,12 +62,14 @@ void SceneWriter::convertCone(VrmlNodeCone& cone)
     const bool bottom = cone.getBottom();
     const bool side = cone.getSide();
     bool deleteFaces = false;
+    std::string deleter;  // the deleteComponent node, which carries the generator's number
     if (!bottom && !side) {
         out_.text("// cone set invisible as sides & cap are off in VRML input\n");
         out_.put("setAttr \"", currentMeshName_, ".visibility\" 0;\n");
     } else if (!bottom || !side) {
         deleteFaces = true;
-        out_.put("createNode deleteComponent -n\"deleteComponent", k, "\";\n");
+        deleter = names_.claimUnique("deleteComponent" + std::to_string(k));
+        out_.put("createNode deleteComponent -n\"", deleter, "\";\n");
         std::string components;
         int count = 0;
         if (!bottom) {
@@ -80,10 +85,10 @@ void SceneWriter::convertCone(VrmlNodeCone& cone)
 
     out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshName_, ";\n");
     if (deleteFaces) {
-        out_.put("connectAttr \"deleteComponent", k, ".og\" \"", currentMeshName_, ".i\";\n");
-        out_.put("connectAttr \"polyCone", k, ".out\" \"deleteComponent", k, ".ig\";\n");
+        out_.put("connectAttr \"", deleter, ".og\" \"", currentMeshName_, ".i\";\n");
+        out_.put("connectAttr \"", generator, ".out\" \"", deleter, ".ig\";\n");
     } else {
-        out_.put("connectAttr \"polyCone", k, ".out\" \"", currentMeshName_, ".i\";\n");
+        out_.put("connectAttr \"", generator, ".out\" \"", currentMeshName_, ".i\";\n");
     }
 }
 
@@ -92,7 +97,8 @@ void SceneWriter::convertCylinder(VrmlNodeCylinder& cylinder)
     const int k = nextPrimitiveId();
     logNode(&cylinder, "Cylinder");
     if (verbose()) diag("\n");
-    out_.put("createNode polyCylinder -n \"polyCylinder", k, "\";\n");
+    const std::string generator = names_.claimUnique("polyCylinder" + std::to_string(k));
+    out_.put("createNode polyCylinder -n \"", generator, "\";\n");
     out_.put("\tsetAttr \".r\" ", cylinder.getRadius(), ";\n");
     out_.put("\tsetAttr \".h\" ", cylinder.getHeight(), ";\n");
     out_.text("\tsetAttr \".tx\" 1;\n");
@@ -104,12 +110,14 @@ void SceneWriter::convertCylinder(VrmlNodeCylinder& cylinder)
     const bool bottom = cylinder.getBottom();
     const bool top = cylinder.getTop();
     bool deleteFaces = false;
+    std::string deleter;  // the deleteComponent node, which carries the generator's number
     if (!side && !bottom && !top) {
         out_.text("// Cylinder set invisible as sides & caps are off in VRML input\n");
         out_.put("setAttr \"", currentMeshName_, ".visibility\" 0;\n");
     } else if (!side || !bottom || !top) {
         deleteFaces = true;
-        out_.put("createNode deleteComponent -n \"deleteComponent", k, "\";\n");
+        deleter = names_.claimUnique("deleteComponent" + std::to_string(k));
+        out_.put("createNode deleteComponent -n \"", deleter, "\";\n");
         std::string components;
         int count = 0;
         if (!side) {
@@ -129,9 +137,9 @@ void SceneWriter::convertCylinder(VrmlNodeCylinder& cylinder)
 
     out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshName_, ";\n");
     if (deleteFaces) {
-        out_.put("connectAttr \"deleteComponent", k, ".og\" \"", currentMeshName_, ".i\";\n");
-        out_.put("connectAttr \"polyCylinder", k, ".out\" \"deleteComponent", k, ".ig\";\n");
+        out_.put("connectAttr \"", deleter, ".og\" \"", currentMeshName_, ".i\";\n");
+        out_.put("connectAttr \"", generator, ".out\" \"", deleter, ".ig\";\n");
     } else {
-        out_.put("connectAttr \"polyCylinder", k, ".out\" \"", currentMeshName_, ".i\";\n");
+        out_.put("connectAttr \"", generator, ".out\" \"", currentMeshName_, ".i\";\n");
     }
 }

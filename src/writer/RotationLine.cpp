@@ -15,9 +15,19 @@ float twice(float s) { return static_cast<float>(2.0 * static_cast<double>(s)); 
 
 // The single-precision arc tangent, correctly rounded: computed in double and rounded once, so
 // the angles do not depend on the accuracy of the platform's float atan2.
-float atan2Single(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
+float atan2Single(double y, double x) { return static_cast<float>(std::atan2(y, x)); }
+
+// Below this cos(rz) the rotation is a turn of +-90 degrees about Z within rounding: X and Y
+// turn about the same axis and cannot be told apart.
+constexpr double kGimbalLock = 1e-5;
+// Below this cos(rz), 1 - sz^2 loses too many digits to give cos(rz), and angles read
+// separately from entries of size cos(rz) lose their accuracy; the angles are then taken one
+// after the other, each from what the previous ones leave.
+constexpr double kNearGimbalLock = 0.1;
 
 constexpr std::string_view kRotateHead = "\tsetAttr \".r\" -type \"double3\" ";
+// R = Ry * Rz * Rx is rotate order xzy.
+constexpr std::string_view kRotateOrderLine = "\tsetAttr \".ro\" 3;\n";
 
 }  // namespace
 
@@ -44,31 +54,76 @@ EulerAngles eulerFromAxisAngle(float x, float y, float z, float angle)
     qz /= norm;
     qw /= norm;
 
-    // The rotation matrix entries that the angles need (column vectors).
-    float r00 = oneMinusTwice(qy * qy + qz * qz);
-    float r10 = twice(qx * qy + qw * qz);
-    float r11 = oneMinusTwice(qx * qx + qz * qz);
-    float r12 = twice(qy * qz - qw * qx);
-    float r20 = twice(qx * qz - qw * qy);
-    float r21 = twice(qy * qz + qw * qx);
-    float r22 = oneMinusTwice(qx * qx + qy * qy);
+    // The rotation matrix (column vectors), each entry rounded to single precision.
+    RotationMatrix r;
+    r.m[0][0] = oneMinusTwice(qy * qy + qz * qz);
+    r.m[0][1] = twice(qx * qy - qw * qz);
+    r.m[0][2] = twice(qx * qz + qw * qy);
+    r.m[1][0] = twice(qx * qy + qw * qz);
+    r.m[1][1] = oneMinusTwice(qx * qx + qz * qz);
+    r.m[1][2] = twice(qy * qz - qw * qx);
+    r.m[2][0] = twice(qx * qz - qw * qy);
+    r.m[2][1] = twice(qy * qz + qw * qx);
+    r.m[2][2] = oneMinusTwice(qx * qx + qy * qy);
+    return eulerFromMatrix(r);
+}
 
-    float sz = r10;
+EulerAngles eulerFromMatrix(const RotationMatrix& rotation)
+{
+    const auto& r = rotation.m;
+    // The first column is (cos ry cos rz, sin rz, -sin ry cos rz): cos rz from its first and
+    // last entries has no cancellation, unlike sqrt(1 - sin^2 rz).
+    const double cosZ = std::hypot(r[0][0], r[2][0]);
+    float sz = static_cast<float>(r[1][0]);
     if (std::fabs(sz) > 1.0f) sz = sz > 0.0f ? 1.0f : -1.0f;
-    float c = std::sqrt(1.0f - sz * sz);
 
     EulerAngles result;
-    if (c < 1e-5f) {
-        // Within rounding of +-90 degrees about Z: X and Y cannot be told apart, X takes it all.
-        result.rx = atan2Single(r21, r22);
+    if (cosZ < kGimbalLock) {
+        // Within rounding of +-90 degrees about Z: X takes the whole turn about X and Y.
+        result.rx = atan2Single(r[2][1], r[2][2]);
         result.ry = 0.0f;
         result.rz = sz > 0.0f ? 1.5707964f : -1.5707964f;
-    } else {
-        result.rx = atan2Single(-r12, r11);
-        result.ry = atan2Single(-r20, r00);
+    } else if (!(cosZ < kNearGimbalLock)) {
+        // Far from gimbal lock (and for values that are not numbers): the single-precision
+        // form that earlier scene files were written with.
+        const float c = std::sqrt(1.0f - sz * sz);
+        result.rx = atan2Single(-r[1][2], r[1][1]);
+        result.ry = atan2Single(-r[2][0], r[0][0]);
         result.rz = atan2Single(sz, c);
+    } else {
+        // Near gimbal lock: ry from the first column, then rz and rx from Ry(-ry) * R, which
+        // is Rz * Rx, so that any error in ry is made up by rx instead of adding to it.
+        const double ry = std::atan2(-r[2][0], r[0][0]);
+        const double cy = std::cos(ry), sy = std::sin(ry);
+        result.ry = static_cast<float>(ry);
+        result.rz = atan2Single(r[1][0], cy * r[0][0] - sy * r[2][0]);
+        result.rx = atan2Single(sy * r[0][1] + cy * r[2][1], sy * r[0][2] + cy * r[2][2]);
     }
     return result;
+}
+
+void writeEulerLines(OutputBuffer& out, const EulerAngles& angles, double angleFactor)
+{
+    out.text(kRotateHead);
+    bool replaced = false;
+    for (float a : {angles.rx, angles.ry, angles.rz}) {
+        char text[kFixedTextMax];
+        char* end = formatFixed(text, static_cast<double>(a) * angleFactor);
+        std::string_view formatted(text, static_cast<std::size_t>(end - text));
+        if (formatted.find("IND") != std::string_view::npos || formatted.find("nan") != std::string_view::npos) {
+            out.text("0 ");
+            replaced = true;
+        } else {
+            out.put(' ', formatted, ' ');
+        }
+    }
+    out.text(replaced ? ";\t// nan generated\n" : ";\n");
+    out.text(kRotateOrderLine);
+}
+
+void writeRotationMatrixLines(OutputBuffer& out, const RotationMatrix& r, double angleFactor)
+{
+    writeEulerLines(out, eulerFromMatrix(r), angleFactor);
 }
 
 void writeRotationLine(OutputBuffer& out, float x, float y, float z, float angle, double angleFactor)
@@ -94,20 +149,5 @@ void writeRotationLine(OutputBuffer& out, float x, float y, float z, float angle
         out.put(kRotateHead, rx, ' ', ry, ' ', rz, ";\t//$$$$\n");
         return;
     }
-
-    EulerAngles euler = eulerFromAxisAngle(x, y, z, angle);
-    out.text(kRotateHead);
-    bool replaced = false;
-    for (float a : {euler.rx, euler.ry, euler.rz}) {
-        char text[kFixedTextMax];
-        char* end = formatFixed(text, static_cast<double>(a) * f);
-        std::string_view formatted(text, static_cast<std::size_t>(end - text));
-        if (formatted.find("IND") != std::string_view::npos || formatted.find("nan") != std::string_view::npos) {
-            out.text("0 ");
-            replaced = true;
-        } else {
-            out.put(' ', formatted, ' ');
-        }
-    }
-    out.text(replaced ? ";\t// nan generated\n" : ";\n");
+    writeEulerLines(out, eulerFromAxisAngle(x, y, z, angle), f);
 }

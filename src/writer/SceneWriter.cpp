@@ -11,6 +11,7 @@
 #include "vrml/nodes/VrmlNodeSwitch.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
+#include "writer/RotationLine.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ struct Frame {
     std::size_t nameStart;   // the node's written name is path[nameStart, pathLength)
     std::size_t pathLength;  // the node's path is path[0, pathLength)
     bool raisedNesting;      // the verbose indentation was raised for this node
+    int dagId;               // the node's transform in the name registry
 };
 
 }  // namespace
@@ -108,6 +110,35 @@ std::string SceneWriter::chooseWrittenName(VrmlNode* node)
     return generated;
 }
 
+std::string SceneWriter::placedNodeName(const VrmlNode* node)
+{
+    if (node->hasName()) return sanitizeName(node->name());
+    std::string generated = "t";
+    generated += std::to_string(nextUniqueId());
+    return generated;
+}
+
+void SceneWriter::warnOnce(bool& flag, std::string_view text)
+{
+    if (!options_.showWarnings || flag) return;
+    flag = true;
+    std::string line(text);
+    line += '\n';
+    diag(line);
+}
+
+std::string SceneWriter::writePlacingTransform(const std::string& writtenName, const std::string& parentPath,
+                                               const float* translation, const float* rotation)
+{
+    out_.put("createNode transform -n \"", writtenName, '"');
+    if (!parentPath.empty()) out_.put(" -p \"", parentPath, '"');
+    out_.text(";\n");
+    if (translation != nullptr)
+        out_.put("\tsetAttr \".t\" -type \"double3\" ", translation[0], ' ', translation[1], ' ', translation[2], ";\n");
+    if (rotation != nullptr) writeRotationLine(out_, rotation[0], rotation[1], rotation[2], rotation[3], options_.angleFactor);
+    return parentPath + "|" + writtenName;
+}
+
 void SceneWriter::writeGroupTransform(VrmlNode*, const std::string& writtenName, const std::string& parentPath)
 {
     out_.text("createNode transform");
@@ -132,9 +163,10 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
 
     // Steps of a conversion call up to the loop over the children. Returns false when the
     // node has no children to convert (the path is then left as it was).
-    auto enter = [&](VrmlNode* node, bool raisedNesting) -> bool {
+    // `name` is the name the node's transform was created with, `dagId` its registry number.
+    auto enter = [&](VrmlNode* node, bool raisedNesting, const std::string& name, int dagId) -> bool {
         ++clevel_;
-        Frame frame{node, ChildSource::None, nullptr, nullptr, 0, 0, 0, 0, raisedNesting};
+        Frame frame{node, ChildSource::None, nullptr, nullptr, 0, 0, 0, 0, raisedNesting, dagId};
         // The number of children and where they are read from are decided separately: a
         // PROTO instance counts its implementation nodes but lends the children of its first
         // node when that is a group or an LOD.
@@ -142,10 +174,11 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         VrmlNodeLOD* lod = group == nullptr ? node->asLOD() : nullptr;
         if (group != nullptr) {
             frame.count = static_cast<int>(group->childCount());
+        } else if (lod != nullptr) {
+            // Only the first level, the most detailed, is converted.
+            frame.count = lod->getLevel().size() > 0 ? 1 : 0;
         } else if (VrmlNodeProto* proto = node->asProto()) {
             frame.count = static_cast<int>(proto->nodeCount());
-        } else if (lod != nullptr) {
-            frame.count = static_cast<int>(lod->getLevel().size());
         } else {
             return false;
         }
@@ -157,7 +190,6 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             frame.lod = lod;
         }
         const std::size_t parentLength = path.size();
-        std::string name = chooseWrittenName(node);
         path += '|';
         frame.nameStart = path.size();
         path += name;
@@ -183,16 +215,82 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         return true;
     };
 
-    auto descend = [&](VrmlNode* node) {
+    auto descend = [&](VrmlNode* node, const std::string& name, int dagId) {
         nestingLevel_ += 2;
         const std::size_t parentLength = path.size();
-        if (!enter(node, true)) {
+        if (!enter(node, true, name, dagId)) {
             nestingLevel_ -= 2;
             path.resize(parentLength);
         }
     };
 
-    enter(root, false);
+    // Converts one child of the node named `nodeName` at `nodePath`. A Switch stands for its
+    // chosen node, which is converted exactly as if it stood in the Switch's place.
+    // `parentId` is the node's transform in the name registry: a child's transform takes the
+    // first name that is free among its siblings.
+    auto convertChild = [&](VrmlNode* child, const std::string& nodeName, const std::string& nodePath, int parentId) {
+        std::unordered_set<const VrmlNode*> switchesSeen;
+        while (VrmlNodeSwitch* choiceSwitch = child->asSwitch()) {
+            if (verbose()) diagLine("found Switch Node clevel = " + std::to_string(clevel_));
+            const int choice = choiceSwitch->getWhichChoice();
+            if (verbose()) diagLine("Choice is = " + std::to_string(choice));
+            const VrmlMFNode& choices = choiceSwitch->getChoice();
+            if (choice < 0 || static_cast<std::size_t>(choice) >= choices.size()) return;
+            if (!switchesSeen.insert(child).second) return;  // a Switch that chooses itself
+            child = choices[static_cast<std::size_t>(choice)];
+            if (child == nullptr) return;
+            if (verbose()) diagLine(std::string("using Node ") + child->typeName());
+        }
+
+        // Cameras and lights: a transform where the node stands, and nothing below it.
+        if (child->asViewpoint() != nullptr) {
+            convertViewpoint(child, nodePath, parentId);
+            return;
+        }
+        if (child->asLight() != nullptr) {
+            convertLight(child, nodePath, parentId);
+            return;
+        }
+
+        int childId = NameRegistry::kNoParent;
+        auto claimName = [&](VrmlNode* node) { return names_.claimChild(parentId, chooseWrittenName(node), childId); };
+        shapeParent_ = parentId;
+        // A grouping node met again on its own ancestor path is not entered; otherwise it gets
+        // its transform (a Transform's own fields, or an identity) and its children follow.
+        auto enter = [&](bool ownTransform) {
+            if (isOwnAncestor(child)) return;
+            const std::string name = claimName(child);
+            if (ownTransform) convertTransform(child, name, nodePath);
+            else writeGroupTransform(child, name, nodePath);
+            descend(child, name, childId);
+        };
+
+        if (child->asShape() != nullptr) convertShape(child, nodeName, nodePath);
+
+        if (child->asTransform() != nullptr) {
+            enter(true);
+        } else if (child->asGroup() != nullptr) {
+            if (verbose()) diagLine("found Group Node clevel = " + std::to_string(clevel_));
+            enter(false);
+        } else if (VrmlNodeLOD* lod = child->asLOD()) {
+            // An LOD gets a transform of its own holding its first level, the most detailed.
+            if (verbose()) {
+                diagLine("found LOD Node clevel = " + std::to_string(clevel_));
+                const std::size_t levels = lod->getLevel().size();
+                std::string kept = "no levels";
+                if (levels > 0) kept = "keeping level 0 of " + std::to_string(levels);
+                diagLine(kept);
+            }
+            enter(false);
+        } else if (child->asProto() != nullptr) {
+            if (verbose()) diagLine("found proto Node clevel = " + std::to_string(clevel_));
+            enter(false);
+        }
+    };
+
+    // The root's transform is written by the caller under the name the root has.
+    const std::string rootName = chooseWrittenName(root);
+    enter(root, false, rootName, names_.addFixed(NameRegistry::kNoParent, rootName));
     struct FlushAtEnd {
         SceneWriter& writer;
         ~FlushAtEnd() { writer.flushDiagnostics(); }
@@ -231,41 +329,8 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             diagLine(line);
             diagLine(std::string("Node is ") + child->typeName());
             if (child->asNavigationInfo() != nullptr) diagLine("found Navigation Info - no action taken");
-            if (child->asViewpoint() != nullptr) diagLine("Found Viewpoint - no action taken");
         }
 
-        if (child->asShape() != nullptr) convertShape(child, nodeName, nodePath);
-
-        if (child->asTransform() != nullptr) {
-            if (isOwnAncestor(child)) continue;
-            convertTransform(child, chooseWrittenName(child), nodePath);
-            descend(child);
-        } else if (child->asGroup() != nullptr) {
-            if (verbose()) diagLine("found Group Node clevel = " + std::to_string(clevel_));
-            if (isOwnAncestor(child)) continue;
-            writeGroupTransform(child, chooseWrittenName(child), nodePath);
-            descend(child);
-        } else if (VrmlNodeSwitch* choiceSwitch = child->asSwitch()) {
-            if (verbose()) diagLine("found Switch Node clevel = " + std::to_string(clevel_));
-            const int choice = choiceSwitch->getWhichChoice();
-            if (verbose()) diagLine("Choice is = " + std::to_string(choice));
-            const VrmlMFNode& choices = choiceSwitch->getChoice();
-            if (choice < 0 || static_cast<std::size_t>(choice) >= choices.size()) continue;
-            VrmlNode* chosen = choices[static_cast<std::size_t>(choice)];
-            if (chosen == nullptr) continue;
-            if (verbose()) diagLine(std::string("using Node ") + chosen->typeName());
-            if (isOwnAncestor(chosen)) continue;
-            writeGroupTransform(chosen, chooseWrittenName(chosen), nodePath);
-            if (chosen->asShape() != nullptr) {
-                convertShape(chosen, nodeName, nodePath);
-            } else {
-                descend(chosen);
-            }
-        } else if (child->asProto() != nullptr) {
-            if (verbose()) diagLine("found proto Node clevel = " + std::to_string(clevel_));
-            if (isOwnAncestor(child)) continue;
-            writeGroupTransform(child, chooseWrittenName(child), nodePath);
-            descend(child);
-        }
+        convertChild(child, nodeName, nodePath, frame.dagId);
     }
 }

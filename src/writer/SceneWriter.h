@@ -6,16 +6,24 @@
 // One SceneWriter serves the whole run: its counters and caches are never reset, so generated
 // names are unique across the file.
 #pragma once
+#include <array>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "writer/AnimationChains.h"
 #include "writer/ConvertOptions.h"
 #include "writer/FaceSetData.h"
+#include "writer/NameRegistry.h"
 
 class EdgeTable;
+class FaceFilter;
 class OutputBuffer;
 class VrmlNode;
 class VrmlNodeBox;
@@ -28,6 +36,7 @@ class VrmlNodeIFaceSet;
 class VrmlNodeILineSet;
 class VrmlNodeMaterial;
 class VrmlNodeSphere;
+class VrmlNodeTransform;
 
 class SceneWriter {
 public:
@@ -38,6 +47,10 @@ public:
     SceneWriter(const SceneWriter&) = delete;
     SceneWriter& operator=(const SceneWriter&) = delete;
 
+    // The world's animations: the curves of a chain are written with its target Transform or
+    // Material. Under -w, one line for each kind of animation that is not converted.
+    void setAnimations(AnimationChains animations);
+
     // Converts the children of `node`, whose parent has the path `parentPath` (empty for the
     // scene's root). The walk uses no recursion, so worlds of any depth are safe; a node met
     // again on its own ancestor path is reported and not entered a second time.
@@ -47,6 +60,16 @@ public:
     void writeGroupTransform(VrmlNode* node, const std::string& writtenName, const std::string& parentPath);
     // A Transform's transform node with its translate, rotate and scale lines.
     void convertTransform(VrmlNode* node, const std::string& writtenName, const std::string& parentPath);
+
+    // `parentId` is the parent transform's number in the name registry: the transform takes
+    // the first name free among its siblings.
+    // A Viewpoint: a transform at its position and orientation under `parentPath`, holding a
+    // camera shape whose focal length gives the Viewpoint's vertical angle of view.
+    void convertViewpoint(VrmlNode* node, const std::string& parentPath, int parentId);
+    // A DirectionalLight, PointLight or SpotLight: a transform placing and turning the light
+    // under `parentPath`, holding the light shape, both connected to the scene's light list
+    // and default light set. Other nodes are ignored.
+    void convertLight(VrmlNode* node, const std::string& parentPath, int parentId);
 
     // A Shape: appearance (texture placement, file texture, material) first, then the mesh
     // transform and mesh, then the geometry. parentName/parentPath are those of the grouping
@@ -90,8 +113,10 @@ public:
     // `material` may be any node (or null); only a Material is written. `textureName` is the
     // file texture of the same Appearance, empty when there is none.
     void convertMaterial(VrmlNode* material, const std::string& textureName);
-    // Whether an equivalent material was written before (same shader name, or the same values
-    // and texture, whose names are then adopted); otherwise records this one as written.
+    // Whether an equivalent material was written before: the same values with, under the same
+    // shader name, a texture of the same image (or none on both sides), or with the same
+    // texture node. Its names are then adopted. Otherwise records this one as written, under
+    // names that no other node has.
     bool findCachedMaterial(const std::string& name, VrmlNodeMaterial& material, const std::string& textureName);
 
     // Writes a place2dTexture node for a TextureTransform and returns its name.
@@ -121,22 +146,61 @@ private:
         float specular[3];
         float shininess;
         float transparency;
+        std::string requestedName;  // the shader name asked for, before it was made free
         std::string shaderName;
-        std::string textureName;  // empty: no texture
+        std::string groupName;
+        std::string textureName;   // empty: no texture
+        std::string textureImage;  // the image file the texture shows
+        const VrmlNode* animated;  // the Material itself when animations drive it, else null
     };
 
     // The written name of a node: its sanitised DEF name, or a generated "t<n>" that is also
     // given to the node so that it keeps that name wherever it appears again.
     std::string chooseWrittenName(VrmlNode* node);
-    // The parts of writeFaceSet: the value blocks, the edge pass, the edge and face blocks.
+    // The parts of writeFaceSet: the value blocks, the edge pass, the edge and face blocks; the
+    // edge pass and the face block see only the faces `faces` keeps.
     void writeValueBlocks(const FaceSetData& data);
-    void findEdges(const FaceSetData& data, EdgeTable& edges);
+    void findEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges);
     void writeEdgeBlock(const EdgeTable& edges);
-    void writeFaceBlock(const FaceSetData& data, const EdgeTable& edges, std::size_t faceCount);
+    void writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges);
+    // One line on the diagnostics stream for a face set whose faces named missing vertices.
+    void reportDroppedFaces(std::string_view faceSetName, std::size_t dropped, std::size_t kept,
+                            std::size_t pointCount);
+    // The same for a line set's index values that name no point; `written` says whether its
+    // curves' transform exists to be named.
+    void reportSkippedIndices(const VrmlNodeILineSet& lineSet, const std::string& shapeName, std::size_t skipped,
+                              std::size_t indexCount, std::size_t pointCount, bool written);
     // Under -w, the one warning that a geometry type is not converted.
     void warnUnsupported(const VrmlNodeGeometry& geometry);
+    // The transform that places a camera or light: its name and parent, then a translate line
+    // when `translation` is given and a rotate line when `rotation` (axis and angle) is given.
+    // Returns the transform's path.
+    std::string writePlacingTransform(const std::string& writtenName, const std::string& parentPath,
+                                      const float* translation, const float* rotation);
+    // Generated names for cameras and lights ("t<n>"), not given to the node: nothing else
+    // refers to them, and the VRML dump keeps the world as it was read.
+    std::string placedNodeName(const VrmlNode* node);
+    // A -w line, written the first time `flag` is seen clear.
+    void warnOnce(bool& flag, std::string_view text);
     // The shading group that belongs to a shader name.
     static std::string shadingGroupFor(const std::string& shaderName);
+
+    // Animation curves of the chains driving a Transform, connected to the transform node at
+    // `path`; nothing when none drive it. `folded`: the static rotation carries the
+    // scaleOrientation too, so rotation curves cannot be written.
+    void writeTransformAnimation(VrmlNodeTransform& transform, const std::string& writtenName,
+                                 const std::string& path, bool folded);
+    // Whether a chain drives the Transform's rotation (its rotation is then written in the
+    // general form, with the rotate order the curves need).
+    bool isRotationAnimated(const VrmlNodeTransform& transform) const;
+    // Animation curves of the chains driving a Material, connected to its shader.
+    void writeMaterialAnimation(VrmlNodeMaterial& material, const std::string& shaderName, bool textured);
+    // The three curves of one chain (written on first use, connected on every use).
+    void writeChainCurves(const AnimationChain& chain, const std::string& ownerName, const std::string& targetRef);
+    bool isAnimated(const VrmlNode* target) const { return animationsByTarget_.count(target) != 0; }
+    // A scene-unique name for a curve.
+    std::string uniqueCurveName(const std::string& base);
+    void warnOnce(const std::string& text);
 
     // Writing to the diagnostics stream. Messages are collected and handed over in large
     // blocks (a face set with bad indices can produce millions of them); everything is
@@ -157,6 +221,7 @@ private:
     int primitiveCounter_ = 0;
     std::string currentMeshName_;
     std::string currentMeshTransform_;
+    int currentMeshTransformId_ = NameRegistry::kNoParent;  // its hierarchy number, for the nodes under it
     std::string currentMeshPath_;
     std::string currentMaterial_;
     std::string currentShadingGroup_;
@@ -164,7 +229,25 @@ private:
     // The node types and line-set colours already reported as not carried (said once each).
     std::unordered_set<std::string> warnedUnsupported_;
     bool warnedLineSetColors_ = false;
+    bool warnedDescriptions_ = false;
+    bool warnedFieldOfView_ = false;
+    bool warnedDirectionalLights_ = false;
+    bool warnedPointLights_ = false;
+    bool warnedSpotLights_ = false;
 
     int lightLinkIndex_ = 2;
     std::vector<CachedMaterial> materialCache_;
+    bool defaultShaderEdited_ = false;  // "lambert1" (with -m) has taken a material's values
+
+    NameRegistry names_;
+    // The hierarchy number of the grouping node whose Shapes are being converted: their mesh
+    // transforms are its children.
+    int shapeParent_ = NameRegistry::kNoParent;
+    // The image each file texture node shows (its fileTextureName), by node name.
+    std::unordered_map<std::string, std::string> textureImages_;
+
+    std::vector<AnimationChain> animationChains_;
+    std::unordered_map<const VrmlNode*, std::vector<std::size_t>> animationsByTarget_;  // chain indices
+    std::map<std::size_t, std::array<std::string, 3>> chainCurves_;  // written curves by chain index
+    std::set<std::string> warned_;
 };

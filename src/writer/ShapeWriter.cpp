@@ -19,6 +19,16 @@ namespace {
 // The scene's default shading group: where a mesh goes that has no material of its own.
 constexpr const char* kDefaultShadingGroup = "initialShadingGroup";
 
+// Whether the lines that feed the Shape's mesh name it without its path (the primitives'
+// `sets` and `connectAttr` lines do), so that its name must be unique in the whole scene.
+bool meshNamedWithoutPath(VrmlNode* shape)
+{
+    VrmlNode* geometryNode = shape->asShape() != nullptr ? shape->asShape()->getGeometry() : nullptr;
+    VrmlNodeGeometry* geometry = geometryNode != nullptr ? geometryNode->asGeometry() : nullptr;
+    return geometry != nullptr && (geometry->asBox() != nullptr || geometry->asSphere() != nullptr ||
+                                   geometry->asCone() != nullptr || geometry->asCylinder() != nullptr);
+}
+
 }  // namespace
 
 void SceneWriter::convertShape(VrmlNode* node, const std::string& parentName, const std::string& parentPath)
@@ -121,8 +131,13 @@ void SceneWriter::writeShapeTransform(VrmlNode* shape, const std::string& shapeN
     } else {
         meshName = "shape" + std::to_string(nextUniqueId());
     }
-    currentMeshName_ = meshName;
-    currentMeshTransform_ = meshName + "XX" + std::to_string(nextUniqueId());
+    // The mesh's transform is named without its path by the mesh's own "-p".
+    currentMeshTransformId_ = NameRegistry::kNoParent;
+    currentMeshTransform_ = names_.claimUniqueChild(shapeParent_, meshName + "XX" + std::to_string(nextUniqueId()),
+                                                    currentMeshTransformId_);
+    int meshId = NameRegistry::kNoParent;
+    currentMeshName_ = meshNamedWithoutPath(shape) ? names_.claimUniqueChild(currentMeshTransformId_, meshName, meshId)
+                                                   : names_.claimChild(currentMeshTransformId_, meshName, meshId);
 
     out_.put("createNode transform -n \"", currentMeshTransform_, '"');
     if (!parentPath.empty()) out_.put(" -p \"", parentPath, '"');

@@ -41,7 +41,7 @@ std::string SceneWriter::convertTextureTransform(VrmlNode* node)
     logNode(node, "Texture Transform");
     if (verbose()) diag("\n");
 
-    const std::string placement = "place2dTexture" + std::to_string(nextUniqueId());
+    const std::string placement = names_.claimUnique("place2dTexture" + std::to_string(nextUniqueId()));
     out_.put("createNode place2dTexture -n ", placement, ";\n");
 
     float rotation = 0.0f;
@@ -54,8 +54,8 @@ std::string SceneWriter::convertTextureTransform(VrmlNode* node)
         translation[0] = transform->getTranslation().x();
         translation[1] = transform->getTranslation().y();
     }
-    // The rotation stays in radians whatever the angular unit.
-    out_.put("setAttr ", placement, ".rotateUV ", rotation, ";\n");
+    // rotateUV is an angle like any other: in the unit of the scene file's angles.
+    out_.put("setAttr ", placement, ".rotateUV ", static_cast<double>(rotation) * options_.angleFactor, ";\n");
     out_.put("setAttr ", placement, ".offset ", translation[0], ' ', translation[1], ";\n");
     out_.put("setAttr ", placement, ".repeatUV ", scale[0], ' ', scale[1], ";\n");
 
@@ -68,7 +68,7 @@ std::string SceneWriter::convertTexture(VrmlNode* texture, const std::string& pl
     logNode(texture, "Texture");
     if (verbose()) diag("\n");
 
-    const std::string file = "file" + std::to_string(nextUniqueId());
+    const std::string file = names_.claimUnique("file" + std::to_string(nextUniqueId()));
     out_.put("createNode file -n ", file, ";\n");
     if (!placementName.empty()) {
         for (const auto& connection : kPlacementConnections) {
@@ -87,6 +87,7 @@ std::string SceneWriter::convertTexture(VrmlNode* texture, const std::string& pl
             // The url is written as it stands in the world, escaped only so that the quoted
             // string reads back as exactly that text.
             const char* first = url.get(0);
+            textureImages_[file] = first != nullptr ? first : "";
             out_.put("setAttr ", file, ".fileTextureName -type \"string\" \"",
                      escapeQuotedText(first != nullptr ? first : ""), "\";\n");
         }

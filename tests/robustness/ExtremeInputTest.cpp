@@ -32,9 +32,13 @@ namespace {
 constexpr std::string_view kHeader = "#VRML V2.0 utf8\n";
 // A run longer than this is taken for a hang.
 constexpr auto kHangTimeout = std::chrono::seconds(300);
-// Generous even with the sanitizers' own overhead; the largest of these worlds needs a
-// few tens of MiB in a plain build.
+// The largest of these worlds needs a few tens of MiB in a plain build. AddressSanitizer's
+// shadow memory and quarantine multiply that: the deepest nesting reaches about 1.04 GiB there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakMemoryBoundKiB = 1536L * 1024L;
+#else
 constexpr long kPeakMemoryBoundKiB = 1024L * 1024L;
+#endif
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

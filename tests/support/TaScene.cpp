@@ -1,6 +1,7 @@
 #include "support/TaScene.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -364,6 +365,91 @@ double Scene::radiansPerAngleUnit() const
     return pi / 180.0;
 }
 
+double Scene::timeUnitsPerSecond() const
+{
+    static const std::map<std::string, double> kUnits = {
+        {"film", 24},     {"game", 15},      {"pal", 25},         {"ntsc", 30},    {"show", 48},         {"palf", 50},
+        {"ntscf", 60},    {"millisec", 1000}, {"sec", 1},         {"min", 1.0 / 60}, {"hour", 1.0 / 3600}};
+    auto it = kUnits.find(timeUnit_);
+    return it == kUnits.end() ? 24.0 : it->second;
+}
+
+double AnimCurve::evaluate(double time) const
+{
+    const std::size_t n = times.size();
+    if (n == 0) return 0.0;
+    const double first = times.front(), last = times.back(), span = last - first;
+    const int mode = time < first ? pre : time > last ? post : -1;  // -1: inside the keys
+    double offset = 0.0;
+    if (mode == 1 && n > 1) {  // linear: the end segment extended
+        const std::size_t a = time < first ? 0 : n - 2;
+        const double slope = (values[a + 1] - values[a]) / (times[a + 1] - times[a]);
+        return time < first ? values.front() + slope * (time - first) : values.back() + slope * (time - last);
+    }
+    if ((mode == 3 || mode == 4 || mode == 5) && span > 0) {  // the keys repeated
+        const double cycles = std::floor((time - first) / span);
+        time -= cycles * span;
+        if (mode == 4) offset = cycles * (values.back() - values.front());
+        if (mode == 5 && std::fmod(std::fabs(cycles), 2.0) == 1.0) time = first + last - time;
+    } else if (mode != -1) {  // constant
+        return time < first ? values.front() : values.back();
+    }
+    if (n == 1) return values[0] + offset;
+    std::size_t i = 1;
+    while (i + 1 < n && times[i] < time) ++i;
+    const double t = (time - times[i - 1]) / (times[i] - times[i - 1]);
+    return values[i - 1] + t * (values[i] - values[i - 1]) + offset;
+}
+
+bool Scene::curveDriving(const Node& node, const std::string& attribute, AnimCurve& curve) const
+{
+    for (const Connection& connection : connections_) {
+        const std::size_t dot = connection.to.rfind('.');
+        if (dot == std::string::npos || connection.to.substr(dot + 1) != attribute) continue;
+        if (find(connection.to.substr(0, dot)) != &node) continue;
+        const std::size_t fromDot = connection.from.rfind('.');
+        const Node* source = fromDot == std::string::npos ? nullptr : find(connection.from.substr(0, fromDot));
+        if (source == nullptr || source->type.rfind("animCurve", 0) != 0) continue;
+        curve = AnimCurve{};
+        curve.type = source->type;
+        const std::vector<double> keys = numbers(*source, ".ktv");
+        for (std::size_t k = 0; k + 1 < keys.size(); k += 2) {
+            curve.times.push_back(keys[k]);
+            curve.values.push_back(keys[k + 1]);
+        }
+        const std::vector<double> pre = numbers(*source, ".pre"), post = numbers(*source, ".pst");
+        curve.pre = pre.empty() ? 0 : static_cast<int>(pre.back());
+        curve.post = post.empty() ? 0 : static_cast<int>(post.back());
+        return true;
+    }
+    return false;
+}
+
+Mat4 Scene::localMatrixAt(const Node& node, double time) const
+{
+    Node moved = node;
+    static const char* const kChannels[3][3] = {{"tx", "ty", "tz"}, {"rx", "ry", "rz"}, {"sx", "sy", "sz"}};
+    static const char* const kAttributes[3] = {".t", ".r", ".s"};
+    static const double kDefaults[3] = {0, 0, 1};
+    for (int a = 0; a < 3; ++a) {
+        const std::vector<Vec3> values = vec3s(node, kAttributes[a]);
+        const Vec3 rest = values.empty() ? Vec3{kDefaults[a], kDefaults[a], kDefaults[a]} : values.back();
+        double channel[3] = {rest.x, rest.y, rest.z};
+        bool driven = false;
+        for (int c = 0; c < 3; ++c) {
+            AnimCurve curve;
+            if (!curveDriving(node, kChannels[a][c], curve)) continue;
+            channel[c] = curve.evaluate(time);
+            driven = true;
+        }
+        if (!driven) continue;
+        char text[3][64];
+        for (int c = 0; c < 3; ++c) std::snprintf(text[c], sizeof text[c], "%.17g", channel[c]);
+        moved.attributes[kAttributes[a]] = {text[0], text[1], text[2]};
+    }
+    return localMatrix(moved);
+}
+
 std::vector<double> Scene::numbers(const Node& node, const std::string& attribute) const
 {
     std::vector<double> result;
@@ -429,6 +515,91 @@ Mat4 Scene::worldMatrix(const Node& node) const
     for (const Node* at = &node; at != nullptr; at = parentOf(*at)) chain.push_back(at);
     Mat4 result = Mat4::identity();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) result = result * localMatrix(**it);
+    return result;
+}
+
+bool Scene::visible(const Node& node) const
+{
+    for (const Node* at = &node; at != nullptr; at = parentOf(*at)) {
+        auto it = at->attributes.find(".v");
+        if (it != at->attributes.end() && !it->second.empty()) {
+            const std::string& value = it->second.back();
+            if (value == "no" || value == "off" || value == "false" || value == "0") return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+Vec3 unit(Vec3 v)
+{
+    const double len = length(v);
+    return len > 0 ? (1.0 / len) * v : v;
+}
+
+// The node named by a plug ("|a|b.ltd" or "b.ltd"), and the plug's attribute.
+std::pair<std::string, std::string> splitPlug(const std::string& plug)
+{
+    const std::size_t bar = plug.rfind('|');
+    const std::size_t dot = plug.find('.', bar == std::string::npos ? 0 : bar);
+    if (dot == std::string::npos) return {plug, ""};
+    return {plug.substr(0, dot), plug.substr(dot + 1)};
+}
+
+}  // namespace
+
+std::vector<Camera> Scene::cameras() const
+{
+    std::vector<Camera> result;
+    for (const Node* shape : ofType("camera")) {
+        Camera camera;
+        camera.shape = shape;
+        const Mat4 world = worldMatrix(*shape);
+        camera.position = world.point({0, 0, 0});
+        camera.viewDirection = unit(world.vector({0, 0, -1}));
+        camera.up = unit(world.vector({0, 1, 0}));
+        const std::vector<double> focal = numbers(*shape, ".fl");
+        if (!focal.empty()) camera.focalLength = focal.back();
+        const std::vector<double> filmBack = numbers(*shape, ".cap");
+        const double filmHeightMm = (filmBack.size() >= 2 ? filmBack[1] : 0.94488) * 25.4;
+        camera.verticalAngle = 2.0 * std::atan(filmHeightMm / 2.0 / camera.focalLength);
+        result.push_back(camera);
+    }
+    return result;
+}
+
+std::vector<Light> Scene::lights() const
+{
+    std::vector<Light> result;
+    for (const Node& shape : nodes_) {
+        if (shape.type != "directionalLight" && shape.type != "pointLight" && shape.type != "spotLight") continue;
+        Light light;
+        light.shape = &shape;
+        const Mat4 world = worldMatrix(shape);
+        light.position = world.point({0, 0, 0});
+        light.direction = unit(world.vector({0, 0, -1}));
+        const std::vector<Vec3> colour = vec3s(shape, ".cl");
+        if (!colour.empty()) light.colour = colour.back();
+        const std::vector<double> intensity = numbers(shape, ".in");
+        if (!intensity.empty()) light.intensity = intensity.back();
+        const std::vector<double> decay = numbers(shape, ".de");
+        if (!decay.empty()) light.decay = static_cast<int>(decay.back());
+        const std::vector<double> cone = numbers(shape, ".ca");
+        if (!cone.empty()) light.coneAngle = cone.back() * radiansPerAngleUnit();
+        const std::vector<double> penumbra = numbers(shape, ".pa");
+        if (!penumbra.empty()) light.penumbraAngle = penumbra.back() * radiansPerAngleUnit();
+        light.visible = visible(shape);
+        const Node* transform = parentOf(shape);
+        for (const Connection& connection : connections_) {
+            const auto [node, attribute] = splitPlug(connection.from);
+            const Node* from = find(node);
+            if (from == &shape && attribute == "ltd" && connection.to == ":lightList1.l") light.onLightList = true;
+            if (from != nullptr && from == transform && attribute == "iog" && connection.to == ":defaultLightSet.dsm")
+                light.inDefaultLightSet = true;
+        }
+        result.push_back(light);
+    }
     return result;
 }
 

@@ -70,6 +70,47 @@ struct Connection {
     bool append = false;
 };
 
+// An animation curve read back: its keys (time in the scene's time unit, value) and what it
+// does before its first and after its last key (.pre / .pst: 0 constant, 1 linear, 3 cycle,
+// 4 cycle with offset, 5 oscillate).
+struct AnimCurve {
+    std::string type;  // animCurveTL, animCurveTA or animCurveTU
+    std::vector<double> times;
+    std::vector<double> values;
+    int pre = 0;
+    int post = 0;
+
+    // The curve's value at `time`, linear between keys.
+    double evaluate(double time) const;
+};
+
+// A camera as the package sees it: where it stands and how it looks in world space.
+struct Camera {
+    const Node* shape = nullptr;
+    Vec3 position;
+    Vec3 viewDirection;  // unit: the shape's local -Z in the world
+    Vec3 up;             // unit: the shape's local +Y in the world
+    double focalLength = 35;
+    double verticalAngle = 0;  // radians, for the film back the camera has (default 0.94488 in)
+};
+
+// A light as the package sees it.
+struct Light {
+    const Node* shape = nullptr;
+    Vec3 position;
+    Vec3 direction;  // unit: the shape's local -Z in the world (where it shines)
+    Vec3 colour{1, 1, 1};
+    double intensity = 1;
+    int decay = 0;
+    double coneAngle = 40.0 * 3.14159265358979323846 / 180.0;  // radians, the whole cone
+    double penumbraAngle = 0;                                   // radians
+    bool visible = true;          // no ".v no" on it or any ancestor
+    bool onLightList = false;     // its .ltd reaches :lightList1.l
+    bool inDefaultLightSet = false;  // its transform's .iog reaches :defaultLightSet.dsm
+    // Whether it shines in the package at all.
+    bool shines() const { return visible && onLightList && inDefaultLightSet; }
+};
+
 class Scene {
 public:
     explicit Scene(const std::string& text);
@@ -98,6 +139,15 @@ public:
     std::string timeUnit() const { return timeUnit_; }
     // Radians per unit of the declared angle unit.
     double radiansPerAngleUnit() const;
+    // Units of the declared time unit per second (a word the package does not know counts as film).
+    double timeUnitsPerSecond() const;
+
+    // The curve connected to `attribute` ("tx", "colorR" ...) of the node, reached by its path
+    // or by its bare name; false when no curve drives it.
+    bool curveDriving(const Node& node, const std::string& attribute, AnimCurve& curve) const;
+    // The transform's own matrix at `time` (scene time units): every channel of .t .r .s that
+    // a curve drives takes the curve's value.
+    Mat4 localMatrixAt(const Node& node, double time) const;
 
     // Numbers of an attribute (every value word that reads as a number).
     std::vector<double> numbers(const Node& node, const std::string& attribute) const;
@@ -110,6 +160,12 @@ public:
     // Parent space to world: the product of the local matrices of every ancestor, root first,
     // and of the node itself.
     Mat4 worldMatrix(const Node& node) const;
+
+    // Every camera shape, and every directionalLight, pointLight and spotLight shape, in file order.
+    std::vector<Camera> cameras() const;
+    std::vector<Light> lights() const;
+    // False when the node or one of its ancestors has ".v no".
+    bool visible(const Node& node) const;
 
     // A mesh's faces as vertex loops, walked through its .ed and .fc records.
     std::vector<std::vector<int>> faces(const Node& mesh) const;

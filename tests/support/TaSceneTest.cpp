@@ -96,6 +96,45 @@ TEST(TaSceneTest, NamesCreatedTwiceAndAmbiguousReferencesAreFaults)
     EXPECT_EQ(scene.errors().size(), 2u);  // created twice; parent ambiguous
 }
 
+TEST(TaSceneTest, CamerasAndLightsLookAlongMinusZAndShineOnlyWhenConnectedAndVisible)
+{
+    const ta::Scene scene(std::string(kHeader) +
+                          "createNode transform -n \"root\";\n"
+                          "createNode transform -n \"C\" -p \"|root\";\n"
+                          "\tsetAttr \".t\" -type \"double3\" 1 2 3;\n"
+                          "\tsetAttr \".r\" -type \"double3\" 0 90 0;\n"
+                          "createNode camera -n \"CShape\" -p \"|root|C\";\n"
+                          "\tsetAttr \".fl\" 12;\n"
+                          "createNode transform -n \"L\" -p \"|root\";\n"
+                          "\tsetAttr \".r\" -type \"double3\" -90 0 0;\n"
+                          "createNode spotLight -n \"LShape\" -p \"|root|L\";\n"
+                          "\tsetAttr \".ca\" 30;\n"
+                          "\tsetAttr \".de\" 2;\n"
+                          "createNode transform -n \"H\" -p \"|root\";\n"
+                          "\tsetAttr \".v\" no;\n"
+                          "createNode transform -n \"P\" -p \"|root|H\";\n"
+                          "createNode pointLight -n \"PShape\" -p \"|root|H|P\";\n"
+                          "connectAttr \"|root|L|LShape.ltd\" \":lightList1.l\" -na;\n"
+                          "connectAttr \"L.iog\" \":defaultLightSet.dsm\" -na;\n"
+                          "connectAttr \"PShape.ltd\" \":lightList1.l\" -na;\n"
+                          "connectAttr \"|root|H|P.iog\" \":defaultLightSet.dsm\" -na;\n");
+    ASSERT_TRUE(scene.errors().empty()) << scene.errors().front();
+    const auto cameras = scene.cameras();
+    ASSERT_EQ(cameras.size(), 1u);
+    expectNear(cameras[0].position, {1, 2, 3});
+    expectNear(cameras[0].viewDirection, {-1, 0, 0});  // -Z turned 90 degrees about Y
+    expectNear(cameras[0].up, {0, 1, 0});
+    EXPECT_NEAR(cameras[0].verticalAngle, 2 * std::atan(0.94488 * 25.4 / 24), 1e-12);
+    const auto lights = scene.lights();
+    ASSERT_EQ(lights.size(), 2u);
+    expectNear(lights[0].direction, {0, -1, 0});
+    EXPECT_NEAR(lights[0].coneAngle, std::acos(-1.0) / 6, 1e-12);
+    EXPECT_EQ(lights[0].decay, 2);
+    EXPECT_TRUE(lights[0].shines());
+    EXPECT_TRUE(lights[1].onLightList && lights[1].inDefaultLightSet);
+    EXPECT_FALSE(lights[1].shines());  // an ancestor is hidden
+}
+
 }  // namespace
 
 #include "support/ConverterProcess.h"

@@ -141,6 +141,21 @@ TEST(SceneFileChecker, RejectsEachKindOfFault) {
          "createNode nurbsCurve -n \"Lines\" -p \"LinesXX8\";\ncreateNode nurbsCurve -n \"Lines\" -p \"LinesXX8\";\n",
          "created twice"},
         {"unknown command", "select \"lambert1\";", "delete \"lambert1\";", "unknown command 'delete'"},
+        {"sibling transform twice", "createNode transform -n \"BoxXX7\" -p \"|root\";\n",
+         "createNode transform -n \"t1\" -p \"|root\";\ncreateNode transform -n \"BoxXX7\" -p \"|root\";\n",
+         "'|root|t1' created twice"},
+        {"shader name twice", "createNode shadingEngine -n \"Mat4SG\";", "createNode shadingEngine -n \"file3\";",
+         "name 'file3' created twice"},
+        {"shader named like a transform", "createNode phong -n \"Mat4\";", "createNode phong -n \"t1\";",
+         "name 't1' created twice"},
+        {"bare mesh name of two meshes", "createNode mesh -n \"Box\" -p \"BoxXX7\";",
+         "createNode mesh -n \"Box\" -p \"BoxXX7\";\ncreateNode mesh -n \"Box\" -p \"t1Shape5XX6\";",
+         "bare name 'Box' names 2 nodes"},
+        {"bare name of a later node", "|root|t1|t1Shape5XX6|t1Shape5;\n",
+         "|root|t1|t1Shape5XX6|t1Shape5;\ncreateNode transform -n \"t1Shape5XX6\" -p \"|root\";\n",
+         "bare name 't1Shape5XX6' names 2 nodes"},
+        {"name beginning with a digit", "-n \"t1\" -p \"|root\"", "-n \"0x55cb6103f1f0\" -p \"|root\"",
+         "begins with a digit"},
     };
     for (const Case& c : cases) {
         auto violations = checkSceneFile(replaced(kValid, c.from, c.to));
@@ -167,9 +182,117 @@ TEST(SceneFileChecker, MarksReferencesTheInputLeftDangling) {
     auto violations = checkSceneFile(text);
     ASSERT_EQ(violations.size(), 1u) << describe(violations);
     EXPECT_TRUE(violations[0].fromInput);
-    auto structural = checkSceneFile(replaced(kValid, "f\t3 -2 3 4", "f\t3 1 3 4"));
-    ASSERT_FALSE(structural.empty());
-    EXPECT_FALSE(structural[0].fromInput);
+    for (const std::string& fault : {replaced(kValid, "f\t3 -2 3 4", "f\t3 1 3 4"),
+                                     replaced(kValid, "\t\t3\t2\t1\n", "\t\t7\t2\t1\n")}) {
+        auto structural = checkSceneFile(fault);
+        ASSERT_FALSE(structural.empty());
+        EXPECT_FALSE(structural[0].fromInput) << structural[0].message;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Cameras and lights as the converter writes them, between the root and the closing line.
+const std::string kValidPlaced =
+    "createNode lightLinker -n \"lightLinker1\";\n"
+    "createNode transform -n \"root\";\n"
+    "createNode transform -n \"View\" -p \"|root\";\n"
+    "\tsetAttr \".t\" -type \"double3\" 0.000000 0.000000 10.000000;\n"
+    "createNode camera -n \"ViewShape\" -p \"|root|View\";\n"
+    "\tsetAttr \".fl\" 28.970569;\n"
+    "createNode transform -n \"Lamp\" -p \"|root\";\n"
+    "\tsetAttr \".v\" no;\n"
+    "createNode spotLight -n \"LampShape\" -p \"|root|Lamp\";\n"
+    "\tsetAttr \".cl\" -type \"float3\" 1.000000 0.500000 1.000000;\n"
+    "\tsetAttr \".in\" 1.000000;\n"
+    "\tsetAttr \".de\" 2;\n"
+    "\tsetAttr \".ca\" 40.000000;\n"
+    "\tsetAttr \".pa\" 5.000000;\n"
+    "connectAttr \"|root|Lamp|LampShape.ltd\" \":lightList1.l\" -na;\n"
+    "connectAttr \"|root|Lamp.iog\" \":defaultLightSet.dsm\" -na;\n"
+    "createNode transform -n \"Sun\" -p \"|root\";\n"
+    "createNode directionalLight -n \"SunShape\" -p \"|root|Sun\";\n"
+    "connectAttr \"SunShape.ltd\" \":lightList1.l\" -na;\n"
+    "connectAttr \"Sun.iog\" \":defaultLightSet.dsm\" -na;\n"
+    "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;\n";
+
+TEST(SceneFileChecker, CamerasAndLightsStandUnderTransformsInTheirOwnFormsAndShine) {
+    EXPECT_EQ(describe(checkSceneFile(kValidPlaced)), "");
+    struct Case {
+        const char* what;
+        std::string from, to, expected;
+    } cases[] = {
+        {"camera at the top", "camera -n \"ViewShape\" -p \"|root|View\"", "camera -n \"ViewShape\"", "not under a transform"},
+        {"light under a light", "-n \"SunShape\" -p \"|root|Sun\"", "-n \"SunShape\" -p \"|root|Lamp|LampShape\"",
+         "not under a transform"},
+        {"colour without its type", "\".cl\" -type \"float3\" 1.000000", "\".cl\" 1.000000", "needs -type"},
+        {"colour of two values", "0.500000 1.000000;", "0.500000;", "takes 3 value"},
+        {"decay beyond quadratic", "\".de\" 2;", "\".de\" 3;", "out of range"},
+        {"cone on a camera", "\".fl\" 28.970569;", "\".ca\" 28.970569;", "is not one of a camera"},
+        {"visibility as a number", "\".v\" no;", "\".v\" 2;", ".v takes yes or no"},
+        {"light off the light list", "connectAttr \"|root|Lamp|LampShape.ltd\" \":lightList1.l\" -na;\n", "",
+         "is not on the light list"},
+        {"light outside the light set", "connectAttr \"Sun.iog\" \":defaultLightSet.dsm\" -na;\n", "",
+         "not in the default light set"},
+        {"camera on the light list", "connectAttr \"SunShape.ltd\"", "connectAttr \"ViewShape.ltd\"", "is not a light's ltd"},
+        {"shape in the light set", "connectAttr \"Sun.iog\"", "connectAttr \"SunShape.iog\"", "not the iog of a light's transform"},
+        {"light listed twice", "connectAttr \"SunShape.ltd\" \":lightList1.l\" -na;\n",
+         "connectAttr \"SunShape.ltd\" \":lightList1.l\" -na;\nconnectAttr \"|root|Sun|SunShape.ltd\" \":lightList1.l\" -na;\n",
+         "on the light list twice"},
+        {"unknown path", "\"|root|Lamp.iog\"", "\"|root|Lamp2.iog\"", "node path '|root|Lamp2' not created"},
+    };
+    for (const Case& c : cases) {
+        auto violations = checkSceneFile(replaced(kValidPlaced, c.from, c.to));
+        ASSERT_FALSE(violations.empty()) << c.what;
+        EXPECT_NE(describe(violations).find(c.expected), std::string::npos) << c.what << " gave:\n" << describe(violations);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// kValid with an animated transform and shader added before the closing line.
+std::string withCurves() {
+    return replaced(kValid, "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;\n",
+                    "createNode animCurveTL -n \"t1_translateX\";\n"
+                    "\tsetAttr \".pre\" 0;\n"
+                    "\tsetAttr \".pst\" 3;\n"
+                    "\tsetAttr -s 3 \".ktv[0:2]\"\n"
+                    "\t\t0.000000 1.000000\n"
+                    "\t\t1.000000 1.500000\n"
+                    "\t\t2.500000 2.000000;\n"
+                    "connectAttr \"t1_translateX.o\" \"|root|t1.tx\";\n"
+                    "createNode animCurveTU -n \"Mat4_colorR\";\n"
+                    "\tsetAttr -s 2 \".ktv[0:1]\"  0 0.5  12 1;\n"
+                    "connectAttr \"Mat4_colorR.o\" \"Mat4.colorR\";\n"
+                    "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;\n");
+}
+
+TEST(SceneFileChecker, ChecksAnimationCurves) {
+    EXPECT_EQ(describe(checkSceneFile(withCurves())), "");
+    struct Case {
+        const char* what;
+        std::string from, to, expected;
+    } cases[] = {
+        {"times not increasing", "\t\t2.500000 2.000000;", "\t\t0.500000 2.000000;", "key times do not increase"},
+        {"key count", "\t\t2.500000 2.000000;", "\t\t2.500000;", "header says 3 keys"},
+        {"infinity mode", "\".pst\" 3;", "\".pst\" 2;", "infinity mode"},
+        {"wrong kind of attribute", "\"|root|t1.tx\"", "\"|root|t1.rx\"", "cannot drive"},
+        {"shader plug on a transform", "\"Mat4.colorR\"", "\"|root|t1.colorR\"", "cannot drive"},
+        {"unknown path", "\"|root|t1.tx\"", "\"|root|t9.tx\"", "'|root|t9' not created"},
+        {"driven twice", "\"Mat4.colorR\"", "\"|root|t1.tx\"", "driven twice"},
+        {"curve driving nothing", "connectAttr \"Mat4_colorR.o\" \"Mat4.colorR\";\n", "", "drives nothing"},
+    };
+    for (const Case& c : cases) {
+        auto violations = checkSceneFile(replaced(withCurves(), c.from, c.to));
+        ASSERT_FALSE(violations.empty()) << c.what;
+        bool found = false;
+        for (const auto& v : violations) found = found || v.message.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << c.what << " gave:\n" << describe(violations);
+    }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(MaterialNamingTest, DefNamesBecomeSafeShaderAndGroupNames)
         {"Paint", false, "Paint", "PaintSG"},
         {"a-b:c#d", false, "a_b_c_d", "a_b_c_dSG"},
         {"x;y$z", false, "x_y_z", "x_y_zSG"},
-        {"lambert1", false, "lambert1", "lambert1SG"},  // without -m the default shader is not recognised
+        {"lambert1", false, "lambert1_1", "lambert1_1SG"},  // without -m: a new shader, the default one keeps its name
         {"lambert1_3", true, "lambert1", "initialShadingGroup"},
         {"blinn2_5", true, "blinn2", "blinn2SG"},
         {"a_b_-12", true, "a_b", "a_bSG"},        // the number may carry a sign

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -54,8 +55,11 @@ TEST(RotationLineTest, WritesEachCaseExactly)
          "\tsetAttr \".r\" -type \"double3\" 0.000000 57.295780 0.000000;\t//$$$$\n"},
         // 120 degrees about (1 1 1) maps x to y: R10 is 1, so Z takes +90 and X the rest.
         {"+90 about Z within rounding", 1, 1, 1, 2.0943951f, kDefault,
-         "\tsetAttr \".r\" -type \"double3\"  90.000003  0.000000  90.000003 ;\n"},
-        {"not a number", 1, 1, 0, kNaN, kDefault, "\tsetAttr \".r\" -type \"double3\" 0 0 0 ;\t// nan generated\n"},
+         "\tsetAttr \".r\" -type \"double3\"  90.000003  0.000000  90.000003 ;\n\tsetAttr \".ro\" 3;\n"},
+        {"general: rotate order follows", 1, 1, 0, 1, kDefault,
+         "\tsetAttr \".r\" -type \"double3\"  37.689261  37.689261  13.288173 ;\n\tsetAttr \".ro\" 3;\n"},
+        {"not a number", 1, 1, 0, kNaN, kDefault,
+         "\tsetAttr \".r\" -type \"double3\" 0 0 0 ;\t// nan generated\n\tsetAttr \".ro\" 3;\n"},
     };
     for (const RotationCase& c : cases) {
         EXPECT_EQ(rotationLine(c.x, c.y, c.z, c.angle, c.factor), c.expected) << c.label;
@@ -93,6 +97,9 @@ TEST(RotationLineTest, GeneralAnglesRebuildTheRotationAsYTimesZTimesX)
     const float rotations[][4] = {
         {1, 1, 0, 1},     {1, 2, 3, 0.7f},   {-1, 0.5f, 2, 2.5f}, {0, 1, 1, 3.1415926f},
         {3, -1, 0.2f, -1}, {1, 0, 1, 1.5707964f}, {0.3f, 0.3f, 0.9f, 6},
+        // Within rounding of, or close to, +-90 degrees about Z.
+        {1, 1, 1, 2.0943951f}, {1, 1, 1, -2.0943951f}, {-1, -1, -1, 2.0943951f}, {2, 2, 2, 2.094395f},
+        {1, 1, 1, 2.1f},  {0.001f, 0, 1, 1.5707964f}, {1, -1, 1, 2.0943951f}, {0.2f, 0.01f, 1, -1.5707f},
     };
     for (const auto& r : rotations) {
         const EulerAngles e = eulerFromAxisAngle(r[0], r[1], r[2], r[3]);
@@ -118,7 +125,54 @@ TEST(RotationLineTest, GeneralLineHasTwoBlanksBeforeEachNumber)
     EXPECT_NEAR(x, rx, 2e-5);
     EXPECT_NEAR(y, ry, 2e-5);
     EXPECT_NEAR(z, rz, 2e-5);
-    EXPECT_EQ(line.substr(line.size() - 3), " ;\n");
+    EXPECT_EQ(line.substr(line.find(';')), ";\n\tsetAttr \".ro\" 3;\n");
+}
+
+Matrix about(int axis, double angle)
+{
+    return axisAngle(axis == 0, axis == 1, axis == 2, angle);
+}
+
+TEST(RotationLineTest, MatrixAnglesRebuildTheRotationAtAnyDistanceFromNinetyDegreesAboutZ)
+{
+    // Ry(b) * Rz(+-(90 degrees - d)) * Rx(a) for gaps d from none to far: the whole matrix
+    // must come back, whichever way the turn about X and Y is shared out. Within 1e-5 of 90
+    // degrees Z is written as exactly 90 degrees, which is off by at most the gap.
+    const double gaps[] = {0, 1e-9, 1e-7, 3e-6, 1e-5, 2e-5, 1e-4, 1e-3, 1e-2, 0.099, 0.1, 0.3};
+    for (double gap : gaps) {
+        for (double sign : {1.0, -1.0}) {
+            const Matrix expected =
+                multiply(about(1, 0.7), multiply(about(2, sign * (1.5707963267948966 - gap)), about(0, -1.1)));
+            RotationMatrix r;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) r.m[i][j] = expected.m[i][j];
+            const EulerAngles e = eulerFromMatrix(r);
+            const Matrix rebuilt = multiply(about(1, e.ry), multiply(about(2, e.rz), about(0, e.rx)));
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    EXPECT_NEAR(rebuilt.m[i][j], expected.m[i][j], std::max(2e-6, 1.01 * gap)) << "gap " << gap << " sign " << sign;
+        }
+    }
+}
+
+TEST(RotationLineTest, MatrixLinesAgreeWithTheAxisAngleLine)
+{
+    // The same rotation handed over as a matrix is written like the axis-angle form.
+    const Matrix m = axisAngle(1, 2, 3, 0.7);
+    RotationMatrix r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r.m[i][j] = m.m[i][j];
+    std::string text;
+    {
+        OutputBuffer out(text);
+        writeRotationMatrixLines(out, r, kDefault);
+    }
+    double a[3], b[3];
+    const char* format = "\tsetAttr \".r\" -type \"double3\"  %lf  %lf  %lf ;\n";
+    ASSERT_EQ(std::sscanf(text.c_str(), format, &a[0], &a[1], &a[2]), 3) << text;
+    ASSERT_EQ(std::sscanf(rotationLine(1, 2, 3, 0.7f, kDefault).c_str(), format, &b[0], &b[1], &b[2]), 3);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], 1e-4);
+    EXPECT_EQ(text.substr(text.find(';')), ";\n\tsetAttr \".ro\" 3;\n");
 }
 
 }  // namespace

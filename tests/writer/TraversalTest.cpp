@@ -76,25 +76,33 @@ TEST(TraversalTest, SharedGroupIsWrittenUnderEachParent)
                                 groupTransform("S", "|root|R") + groupTransform("t1", "|root|R|S"));
 }
 
-TEST(TraversalTest, SwitchConvertsOnlyItsChosenNode)
+TEST(TraversalTest, SwitchChoiceIsConvertedAsItWouldBeAnywhereElse)
 {
     Nodes nodes;
     auto* root = nodes.make<VrmlNodeGroup>("root");
     auto* off = nodes.make<VrmlNodeSwitch>("Off");
     auto* on = nodes.make<VrmlNodeSwitch>("On");
+    auto* outer = nodes.make<VrmlNodeSwitch>("Outer");
     auto* hidden = nodes.make<VrmlNodeTransform>("Hidden");
     auto* chosen = nodes.make<VrmlNodeTransform>("Chosen");
     auto* other = nodes.make<VrmlNodeTransform>("Other");
     auto* inner = nodes.make<VrmlNodeGroup>("Inner");
-    chosen->setField("translation", VrmlSFVec3f(5, 5, 5));  // not written: a chosen node is an identity
+    chosen->setField("translation", VrmlSFVec3f(5, 0, 0));  // a chosen Transform keeps its own fields
     setNodeList(off, "choice", {hidden});
     setNodeList(on, "choice", {other, chosen});
     on->setField("whichChoice", VrmlSFInt(1));
+    // A Switch choosing a Switch: the inner one's choice stands in the outer one's place.
+    setNodeList(outer, "choice", {on});
+    outer->setField("whichChoice", VrmlSFInt(0));
     setChildren(chosen, {inner});
-    setChildren(root, {off, on});
+    setChildren(root, {off, outer});
 
     const Conversion result = convert(root);
-    EXPECT_EQ(result.scene, groupTransform("Chosen", "|root") + groupTransform("Inner", "|root|Chosen"));
+    EXPECT_EQ(result.scene, "createNode transform -n \"Chosen\" -p \"|root\";\n"
+                            "\tsetAttr \".t\" -type \"double3\" 5.000000 0.000000 0.000000;\n"
+                            "\tsetAttr \".r\" -type \"double3\" 0.000000 0.000000 0.000000;\t//$$$$\n"
+                            "\tsetAttr \".s\" -type \"double3\" 1.000000 1.000000 1.000000;\n" +
+                                groupTransform("Inner", "|root|Chosen"));
 }
 
 TEST(TraversalTest, SwitchChoiceOutOfRangeWritesNothing)
@@ -108,22 +116,32 @@ TEST(TraversalTest, SwitchChoiceOutOfRangeWritesNothing)
     EXPECT_EQ(convert(root).scene, "");
 }
 
-TEST(TraversalTest, LodIsConvertedOnlyWhereItIsEnteredDirectly)
+TEST(TraversalTest, LodKeepsOnlyItsFirstLevelWhereverItStands)
 {
     Nodes nodes;
     auto* root = nodes.make<VrmlNodeGroup>("root");
-    auto* lodChild = nodes.make<VrmlNodeLOD>("Skipped");
+    auto* lodChild = nodes.make<VrmlNodeLOD>("Child");
     auto* choice = nodes.make<VrmlNodeSwitch>();
-    auto* lod = nodes.make<VrmlNodeLOD>("Lod");
-    setNodeList(lodChild, "level", {nodes.make<VrmlNodeGroup>("Never")});
+    auto* lod = nodes.make<VrmlNodeLOD>("Chosen");
+    auto* empty = nodes.make<VrmlNodeLOD>("Empty");
+    auto* group = nodes.make<VrmlNodeGroup>("G");
+    setNodeList(lodChild, "level", {nodes.make<VrmlNodeGroup>("Detailed"), nodes.make<VrmlNodeGroup>("Coarse")});
     setNodeList(lod, "level", {nodes.make<VrmlNodeGroup>("Near"), nodes.make<VrmlNodeGroup>("Far")});
     setNodeList(choice, "choice", {lod});
     choice->setField("whichChoice", VrmlSFInt(0));
-    setChildren(root, {lodChild, choice});
+    setChildren(group, {empty});
+    setChildren(root, {lodChild, choice, group});
 
-    const Conversion result = convert(root);
-    EXPECT_EQ(result.scene,
-              groupTransform("Lod", "|root") + groupTransform("Near", "|root|Lod") + groupTransform("Far", "|root|Lod"));
+    ConvertOptions options;
+    options.verbose = true;
+    const Conversion result = convert(root, options);
+    EXPECT_EQ(result.scene, groupTransform("Child", "|root") + groupTransform("Detailed", "|root|Child") +
+                                groupTransform("Chosen", "|root") + groupTransform("Near", "|root|Chosen") +
+                                groupTransform("G", "|root") + groupTransform("Empty", "|root|G"));
+    EXPECT_NE(result.diagnostics.find("found LOD Node clevel = 1\nkeeping level 0 of 2\n"), std::string::npos)
+        << result.diagnostics;
+    EXPECT_NE(result.diagnostics.find("  found LOD Node clevel = 6\n  no levels\n"), std::string::npos)
+        << result.diagnostics;
 }
 
 TEST(TraversalTest, GroupContainingItselfIsReportedAndNotEnteredAgain)
@@ -204,10 +222,11 @@ TEST(TraversalTest, VerboseLogOfASmallWorld)
               "  found Switch Node clevel = 3\n"
               "  Choice is = 0\n"
               "  using Node Group\n"
+              "  found Group Node clevel = 3\n"
               "    Node |root|t1|A has 0 child.\n"
               "child 1 with name View\n"
               "Node is Viewpoint\n"
-              "Found Viewpoint - no action taken\n"
+              "Viewpoint Node name View\n"
               "child 2\n"
               "Node is NavigationInfo\n"
               "found Navigation Info - no action taken\n");

@@ -9,6 +9,14 @@ namespace {
 
 constexpr std::string_view kClosingLine = "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;";
 
+// Node types that live in the hierarchy: their names need only be unique among siblings.
+// Every other node's name must be unique in the whole scene.
+bool isDagType(const std::string& type) {
+    static const std::set<std::string> kDagTypes = {"transform",        "mesh",       "nurbsCurve", "camera",
+                                                    "directionalLight", "pointLight", "spotLight",  "ambientLight"};
+    return kDagTypes.count(type) > 0;
+}
+
 struct Word {
     std::string text;
     bool quoted = false;
@@ -178,7 +186,7 @@ private:
             setAttr(lineNumber, w, body, body[0].substr(0, 1) == "\t");
         } else if (verb == "select") {
             if (w.size() != 2) fault(lineNumber, "select takes one name");
-            else selectNode(w[1].text);
+            else selectNode(lineNumber, w[1].text);
         } else if (verb == "sets") {
             sets(lineNumber, w);
         } else if (verb == "connectAttr") {
@@ -189,8 +197,9 @@ private:
         if (verb != "setAttr" && body.size() > 1) fault(lineNumber, verb + " spans lines");
     }
 
-    void selectNode(const std::string& name) {
-        nodes_.insert(name);
+    void selectNode(int lineNumber, const std::string& name) {
+        bareReference(lineNumber, name);
+        if (nodes_.insert(name).second) ++nameCount_[name];
         currentNode_ = name;
         mesh_.reset();
     }
@@ -208,11 +217,18 @@ private:
             }
         }
         if (name.empty()) return fault(lineNumber, "createNode without a name");
+        if (name[0] >= '0' && name[0] <= '9') fault(lineNumber, "name '" + name + "' begins with a digit");
+        const bool dag = isDagType(type);
+        if (dag ? nonDagNames_.count(name) > 0 : nameCount_[name] > 0)
+            fault(lineNumber, "name '" + name + "' created twice");
+        ++nameCount_[name];
+        if (!dag) nonDagNames_.insert(name);
         std::string path = "|" + name;
         if (!parent.empty()) {
             // A parent is a full path ("|root|t1") or the short name of a transform.
             std::string parentPath = parent;
             if (parent[0] != '|') {
+                bareReference(lineNumber, parent);
                 auto latest = latestPath_.find(parent);
                 parentPath = latest == latestPath_.end() ? std::string() : latest->second;
             }
@@ -220,11 +236,13 @@ private:
                 fault(lineNumber, "parent '" + parent + "' not created before");
             path = parentPath + "|" + name;
         }
-        if (type == "transform" || type == "mesh" || type == "nurbsCurve") {
+        if (dag) {
             if (paths_.count(path)) fault(lineNumber, "node path '" + path + "' created twice");
             paths_.insert(path);
+            pathTypes_[path] = type;
             latestPath_[name] = path;
         }
+        if (isPlacedShape(type)) placedShape(lineNumber, type, path, parent);
         nodes_.insert(name);
         types_[name] = type;
         currentNode_ = name;
@@ -258,6 +276,12 @@ private:
         if (attribute[0] == '.') {
             if (currentNode_.empty()) fault(lineNumber, "attribute " + attribute + " before any node");
             (void)inBlock;
+            if (isCurve(currentNode_) && (attribute == ".pre" || attribute == ".pst")) {
+                const auto mode = w.size() == 3 ? parseLong(w[2].text) : std::nullopt;
+                if (!mode || (*mode != 0 && *mode != 1 && *mode != 3 && *mode != 4 && *mode != 5))
+                    fault(lineNumber, "infinity mode of " + attribute + " is not 0, 1, 3, 4 or 5");
+            }
+            placedAttribute(lineNumber, attribute, w);
         } else {
             checkEndpoint(lineNumber, attribute);
         }
@@ -271,6 +295,7 @@ private:
     }
 
     void setAttrBlock(int lineNumber, const std::vector<Word>& w, const std::vector<std::string_view>& body) {
+        if (isCurve(currentNode_)) return keyBlock(lineNumber, w, body);
         if (!mesh_) return fault(lineNumber, "list block outside a mesh");
         std::vector<std::vector<std::string_view>> rows;
         for (std::size_t i = 1; i < body.size(); ++i) {
@@ -300,6 +325,51 @@ private:
         if (auto count = blockCount(lineNumber, w, "ed")) return edgeBlock(lineNumber, *count, rows);
         if (auto count = blockCount(lineNumber, w, "fc")) return faceBlock(lineNumber, *count, rows);
         fault(lineNumber, "unknown list block '" + (w.size() > 3 ? w[3].text : std::string()) + "'");
+    }
+
+    bool isCurve(const std::string& name) const {
+        auto type = types_.find(name);
+        return type != types_.end() && curveKind(type->second) != 0;
+    }
+
+    // 'L', 'A' or 'U' for the three curve types (time to distance, angle, plain number), else 0.
+    static char curveKind(const std::string& type) {
+        if (type == "animCurveTL") return 'L';
+        if (type == "animCurveTA") return 'A';
+        if (type == "animCurveTU") return 'U';
+        return 0;
+    }
+
+    // setAttr -s N ".ktv[0:N-1]" followed by N time-value pairs, times strictly increasing.
+    void keyBlock(int lineNumber, const std::vector<Word>& w, const std::vector<std::string_view>& body) {
+        auto count = blockCount(lineNumber, w, "ktv");
+        if (!count) {
+            if (w.size() < 4 || w[3].text.rfind(".ktv[", 0) != 0)
+                fault(lineNumber, "unknown list block '" + (w.size() > 3 ? w[3].text : std::string()) + "' on a curve");
+            return;
+        }
+        std::vector<std::string_view> values;
+        for (std::size_t i = 4; i < w.size(); ++i) values.push_back(w[i].text);
+        for (std::size_t i = 1; i < body.size(); ++i) {
+            std::string_view row = body[i].substr(2);
+            if (i + 1 == body.size()) row.remove_suffix(1);  // the ";"
+            for (std::string_view value : splitRow(row)) values.push_back(value);
+        }
+        if (values.size() != static_cast<std::size_t>(*count) * 2)
+            return fault(lineNumber, "key block holds " + std::to_string(values.size()) + " numbers, header says " +
+                                         std::to_string(*count) + " keys");
+        double previous = 0;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            double value = 0;
+            auto [end, error] = std::from_chars(values[k].data(), values[k].data() + values[k].size(), value);
+            if (error != std::errc() || end != values[k].data() + values[k].size())
+                return fault(lineNumber, "malformed key '" + std::string(values[k]) + "'");
+            if (k % 2 == 0) {
+                if (k > 0 && !(value > previous)) return fault(lineNumber, "key times do not increase");
+                previous = value;
+            }
+        }
+        keyedCurves_.insert(currentNode_);
     }
 
     // setAttr ".cc" -type "nurbsCurve" over the lines DEGREE SPANS FORM no 3 / KNOTCOUNT knots /
@@ -370,7 +440,7 @@ private:
                 continue;
             }
             if (*a < 0 || *b < 0 || *a >= mesh_->vertices || *b >= mesh_->vertices)
-                inputFault(at, "edge refers to a vertex the mesh does not have");
+                fault(at, "edge refers to a vertex the mesh does not have");
             mesh_->edgeEnds.push_back({*a, *b});
         }
     }
@@ -444,7 +514,9 @@ private:
         const std::string& group = w[3].text;
         if (group != "initialShadingGroup" && types_[group] != "shadingEngine")
             fault(lineNumber, "shading group '" + group + "' not created before");
+        bareReference(lineNumber, group);
         const std::string& mesh = w[4].text;
+        if (mesh[0] != '|') bareReference(lineNumber, mesh);
         const bool known = mesh[0] == '|' ? paths_.count(mesh) > 0 : types_[mesh] == "mesh";
         if (!known) fault(lineNumber, "mesh '" + mesh + "' not created before");
     }
@@ -458,6 +530,52 @@ private:
         if (ends.size() != 2) return fault(lineNumber, "connectAttr needs two attributes");
         for (const std::string& end : ends) checkEndpoint(lineNumber, end);
         for (const std::string& end : ends) lightLink(lineNumber, end);
+        lightConnection(lineNumber, ends[0], ends[1]);
+        curveConnection(lineNumber, ends[0], ends[1]);
+    }
+
+    // The node type behind a reference: a full path ("|root|t1") or a bare name.
+    std::string typeOf(const std::string& node) const {
+        if (!node.empty() && node[0] == '|') {
+            auto type = pathTypes_.find(node);
+            return type == pathTypes_.end() ? std::string() : type->second;
+        }
+        auto type = types_.find(node);
+        return type == types_.end() ? std::string() : type->second;
+    }
+
+    // A curve's output drives one attribute that suits it: translate, rotate or scale
+    // channels of a transform (by curve kind), colour, transparency or incandescence
+    // channels of a shader; every driven attribute has one driver.
+    void curveConnection(int lineNumber, const std::string& from, const std::string& to) {
+        const std::size_t fromDot = from.find('.'), toDot = to.find('.');
+        if (fromDot == std::string::npos || toDot == std::string::npos) return;
+        const std::string curve = from.substr(0, fromDot);
+        const char kind = curveKind(typeOf(curve));
+        if (kind == 0) return;
+        if (from.substr(fromDot + 1) != "o") return fault(lineNumber, "a curve drives through its .o output");
+        if (keyedCurves_.count(curve) == 0) fault(lineNumber, "curve '" + curve + "' has no keys");
+        connectedCurves_.insert(curve);
+        const std::string target = to.substr(0, toDot);
+        const std::string plug = to.substr(toDot + 1);
+        const std::string type = typeOf(target);
+        static const std::set<std::string> kShaders = {"lambert", "phong", "blinn", "anisotropic", "surfaceShader"};
+        static const std::map<std::string, char> kTransformPlugs = {
+            {"tx", 'L'}, {"ty", 'L'}, {"tz", 'L'}, {"rx", 'A'}, {"ry", 'A'}, {"rz", 'A'},
+            {"sx", 'U'}, {"sy", 'U'}, {"sz", 'U'}, {"v", 'U'}};
+        static const std::set<std::string> kShaderPlugs = {
+            "colorR", "colorG", "colorB", "transparencyR", "transparencyG", "transparencyB",
+            "incandescenceR", "incandescenceG", "incandescenceB"};
+        bool suits = false;
+        if (type == "transform") {
+            auto expected = kTransformPlugs.find(plug);
+            suits = expected != kTransformPlugs.end() && expected->second == kind;
+        } else if (kShaders.count(type) != 0 || target == "lambert1") {
+            suits = kind == 'U' && kShaderPlugs.count(plug) != 0;
+        }
+        if (!suits) fault(lineNumber, "curve '" + curve + "' cannot drive '" + to + "'");
+        const std::string destination = (target[0] == '|' ? target : (latestPath_.count(target) ? latestPath_[target] : target)) + "." + plug;
+        if (!drivenPlugs_.insert(destination).second) fault(lineNumber, "'" + to + "' is driven twice");
     }
 
     void checkEndpoint(int lineNumber, const std::string& end) {
@@ -465,7 +583,12 @@ private:
         if (dot == std::string::npos || dot == 0) return fault(lineNumber, "'" + end + "' is not node.attribute");
         std::string node = end.substr(0, dot);
         if (node[0] == ':') return;  // the scene's default nodes
+        if (node[0] == '|') {
+            if (!paths_.count(node)) fault(lineNumber, "node path '" + node + "' not created before");
+            return;
+        }
         if (!nodes_.count(node)) fault(lineNumber, "node '" + node + "' not created before");
+        bareReference(lineNumber, node);
     }
 
     void lightLink(int lineNumber, const std::string& end) {
@@ -481,8 +604,132 @@ private:
         if (*slot > 0 && !links_.count(*slot - 1)) fault(lineNumber, "light-link slot " + std::to_string(*slot) + " skips a slot");
     }
 
+    // A name used without a path must name exactly one node of the whole scene; nodes created
+    // after the reference count too, so the answer waits for the end of the file.
+    void bareReference(int lineNumber, const std::string& name) { bareReferences_.emplace(name, lineNumber); }
+
+    // Cameras and lights ------------------------------------------------------------------
+
+    static bool isLight(const std::string& type) {
+        return type == "directionalLight" || type == "pointLight" || type == "spotLight";
+    }
+    static bool isPlacedShape(const std::string& type) { return type == "camera" || isLight(type); }
+
+    // A camera or light shape must stand directly under a transform.
+    void placedShape(int lineNumber, const std::string& type, const std::string& path, const std::string& parent) {
+        const std::string parentPath = path.substr(0, path.rfind('|'));
+        if (parent.empty() || pathTypes_[parentPath] != "transform")
+            fault(lineNumber, type + " '" + path + "' is not under a transform");
+        if (isLight(type)) lights_[path] = LightState{parentPath, lineNumber};
+    }
+
+    // The attribute forms of cameras and lights, and a transform's visibility: how many
+    // numbers follow, the "-type" word they need (empty: none), and whether they must be
+    // whole numbers between the given bounds.
+    struct AttributeForm {
+        const char* type;
+        const char* attribute;
+        const char* dataType;
+        int count;
+        bool whole;
+        long low, high;
+    };
+    static const AttributeForm* attributeForm(const std::string& type, const std::string& attribute) {
+        static const AttributeForm forms[] = {
+            {"camera", ".fl", "", 1, false, 0, 0},
+            {"camera", ".cap", "double2", 2, false, 0, 0},
+            {"*light", ".cl", "float3", 3, false, 0, 0},
+            {"*light", ".in", "", 1, false, 0, 0},
+            {"pointLight", ".de", "", 1, true, 0, 2},
+            {"spotLight", ".de", "", 1, true, 0, 2},
+            {"spotLight", ".ca", "", 1, false, 0, 0},
+            {"spotLight", ".pa", "", 1, false, 0, 0},
+            {"spotLight", ".dro", "", 1, false, 0, 0},
+        };
+        for (const AttributeForm& form : forms) {
+            const bool typeMatches = type == form.type || (std::string_view(form.type) == "*light" && isLight(type));
+            if (typeMatches && attribute == form.attribute) return &form;
+        }
+        return nullptr;
+    }
+
+    void placedAttribute(int lineNumber, const std::string& attribute, const std::vector<Word>& w) {
+        const std::string& type = types_[currentNode_];
+        if (type == "transform" && attribute == ".v") {
+            if (w.size() != 3 || (w[2].text != "yes" && w[2].text != "no")) fault(lineNumber, ".v takes yes or no");
+            return;
+        }
+        if (!isPlacedShape(type)) return;
+        const AttributeForm* form = attributeForm(type, attribute);
+        if (form == nullptr) return fault(lineNumber, "attribute " + attribute + " is not one of a " + type);
+        std::size_t first = 2;
+        if (*form->dataType != '\0') {
+            if (w.size() < 4 || w[2].text != "-type" || w[3].text != form->dataType)
+                return fault(lineNumber, attribute + " needs -type \"" + form->dataType + "\"");
+            first = 4;
+        }
+        if (w.size() - first != static_cast<std::size_t>(form->count))
+            return fault(lineNumber, attribute + " takes " + std::to_string(form->count) + " value(s)");
+        for (std::size_t i = first; i < w.size(); ++i) {
+            if (!isNumber(w[i].text)) return fault(lineNumber, attribute + " value '" + w[i].text + "' is not a number");
+            if (!form->whole) continue;
+            auto value = parseLong(w[i].text);
+            if (!value || *value < form->low || *value > form->high)
+                fault(lineNumber, attribute + " value '" + w[i].text + "' is out of range");
+        }
+    }
+
+    // The node a connection end names (a bare name or a full path) as a path; empty when unknown.
+    std::string pathOf(const std::string& end) const {
+        const std::string node = end.substr(0, end.find('.'));
+        if (!node.empty() && node[0] == '|') return paths_.count(node) ? node : std::string();
+        auto latest = latestPath_.find(node);
+        return latest == latestPath_.end() ? std::string() : latest->second;
+    }
+
+    // A light shape's ".ltd" goes to the light list, its transform's ".iog" to the default
+    // light set; nothing else goes to either.
+    void lightConnection(int lineNumber, const std::string& from, const std::string& to) {
+        const bool toList = to == ":lightList1.l";
+        const bool toSet = to == ":defaultLightSet.dsm";
+        if (!toList && !toSet) return;
+        const std::string path = pathOf(from);
+        const std::string attribute = from.substr(from.find('.') + 1);
+        if (toList) {
+            auto light = lights_.find(path);
+            if (attribute != "ltd" || light == lights_.end())
+                return fault(lineNumber, "'" + from + "' is not a light's ltd");
+            if (light->second.onList) fault(lineNumber, "light '" + path + "' is on the light list twice");
+            light->second.onList = true;
+            return;
+        }
+        bool holdsLight = false;
+        for (auto& [lightPath, light] : lights_) {
+            if (light.transformPath != path) continue;
+            holdsLight = true;
+            if (light.inSet) fault(lineNumber, "transform '" + path + "' is in the default light set twice");
+            light.inSet = true;
+        }
+        if (attribute != "iog" || !holdsLight) fault(lineNumber, "'" + from + "' is not the iog of a light's transform");
+    }
+
+    void finishLights() {
+        for (const auto& [path, light] : lights_) {
+            if (!light.onList) fault(light.line, "light '" + path + "' is not on the light list");
+            if (!light.inSet) fault(light.line, "light '" + path + "' is not in the default light set");
+        }
+    }
+
     void finish() {
+        finishLights();
         if (!afterClosing_) fault(static_cast<int>(lines_.size()), "missing closing line");
+        for (const auto& [name, type] : types_)
+            if (curveKind(type) != 0 && connectedCurves_.count(name) == 0)
+                fault(static_cast<int>(lines_.size()), "curve '" + name + "' drives nothing");
+        for (const auto& [name, line] : bareReferences_) {
+            const int count = nameCount_[name];
+            if (count > 1) fault(line, "bare name '" + name + "' names " + std::to_string(count) + " nodes");
+        }
         for (const auto& [slot, seen] : links_)
             if (seen.size() != 2) fault(static_cast<int>(lines_.size()), "light-link slot " + std::to_string(slot) + " lacks a link");
     }
@@ -494,7 +741,21 @@ private:
     std::set<std::string> paths_;
     std::map<std::string, std::string> latestPath_;
     std::map<std::string, std::string> types_;
+    std::map<std::string, std::string> pathTypes_;
+    std::set<std::string> keyedCurves_;
+    std::set<std::string> connectedCurves_;
+    std::set<std::string> drivenPlugs_;
+    std::map<std::string, int> nameCount_;       // nodes of each name, of every type
+    std::set<std::string> nonDagNames_;          // names of nodes outside the hierarchy
+    std::map<std::string, int> bareReferences_;  // name -> line of its first use without a path
     std::map<long, std::set<std::string>> links_;
+    struct LightState {
+        std::string transformPath;
+        int line = 0;
+        bool onList = false;
+        bool inSet = false;
+    };
+    std::map<std::string, LightState> lights_;
     std::string currentNode_;
     std::optional<MeshState> mesh_;
     bool afterClosing_ = false;

@@ -345,6 +345,7 @@ VrmlNode* VrmlNode::cloneInScope(VrmlScope* scope)
     if (!copy) return nullptr;
     if (!name_.empty()) copy->setName(name_.c_str(), scope);
     cloneMark_ = true;
+    clonedCopy_ = copy;
     // The copy's own node fields are copied when the walk reaches it (at once when
     // no copying walk is running), so deep bodies do not recurse.
     cloneChildrenWalk.visit(copy, scope);

@@ -189,6 +189,9 @@ public:
 
     VrmlNode* cloneInScope(VrmlScope* scope);
     bool cloneMark() const { return cloneMark_; }
+    // The copy that the running copying pass made of this node (null when it made none): a
+    // PROTO instance finds its own copies of the IS-mapped body nodes this way.
+    VrmlNode* clonedCopy() const { return cloneMark_ ? clonedCopy_ : nullptr; }
 
     // Writes the whole node as VRML text: "DEF name " when named, the type name,
     // " { ", the fields, " }". Nested nodes are written without using the C++ stack
@@ -231,6 +234,7 @@ protected:
     bool cloneMark_ = false;
 
 private:
+    VrmlNode* clonedCopy_ = nullptr;  // not owned; valid while cloneMark_ is set
     friend class VrmlNodeProto;
     friend class VrmlNodePrinter;
     friend class VisitScope;

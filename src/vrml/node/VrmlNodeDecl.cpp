@@ -24,16 +24,6 @@ VrmlNodeDecl::ExternLoader& loaderSlot()
     return loader;
 }
 
-// Gives an unnamed IS-mapped body node the text of its address as name, so that
-// its copy can be found by name in an instance's scope.
-void nameByAddress(VrmlNode* node)
-{
-    if (!node || node->hasName()) return;
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", static_cast<void*>(node));
-    node->setName(text, nullptr);
-}
-
 } // namespace
 
 VrmlNodeDecl::VrmlNodeDecl(const char* name, Creator creator)
@@ -181,14 +171,10 @@ VrmlMFNode* VrmlNodeDecl::implementation()
 
     for (VrmlInterfaceEntry& entry : fields_) {
         for (VrmlISMapping& mapping : entry.isMappings) {
-            nameByAddress(mapping.node);
             if (entry.defaultValue && mapping.node)
                 mapping.node->setField(mapping.fieldName.c_str(), *entry.defaultValue);
         }
     }
-    for (EntryList* list : {&eventIns_, &eventOuts_})
-        for (VrmlInterfaceEntry& entry : *list)
-            for (VrmlISMapping& mapping : entry.isMappings) nameByAddress(mapping.node);
 
     defaultsApplied_ = true;
     return body_.get();

@@ -129,7 +129,7 @@ void VrmlNodeProto::instantiate()
             record.name = entry.name;
             for (const VrmlISMapping& mapping : entry.isMappings) {
                 if (!mapping.node) continue;
-                if (VrmlNode* copy = scope_->findNode(mapping.node->name()))
+                if (VrmlNode* copy = mapping.node->clonedCopy())
                     record.targets.push_back({copy, mapping.fieldName});
             }
             eventIns_.push_back(std::move(record));
@@ -141,7 +141,7 @@ void VrmlNodeProto::instantiate()
                 if (entry.name != route->fromEventOut) continue;
                 for (const VrmlISMapping& mapping : entry.isMappings) {
                     if (!mapping.node) continue;
-                    if (VrmlNode* copy = scope_->findNode(mapping.node->name()))
+                    if (VrmlNode* copy = mapping.node->clonedCopy())
                         copy->addRoute(mapping.fieldName.c_str(), route->toNode,
                                        route->toEventIn.c_str());
                 }
@@ -155,7 +155,7 @@ void VrmlNodeProto::instantiate()
                 if (entry.name != field.name) continue;
                 for (const VrmlISMapping& mapping : entry.isMappings) {
                     if (!mapping.node) continue;
-                    if (VrmlNode* copy = scope_->findNode(mapping.node->name()))
+                    if (VrmlNode* copy = mapping.node->clonedCopy())
                         copy->setField(mapping.fieldName.c_str(), *field.value);
                 }
                 break;
@@ -192,14 +192,22 @@ void VrmlNodeProto::eventIn(double timeStamp, const char* eventName, const VrmlF
         instantiate();
     }
     if (!eventName) eventName = "";
-    const char* shortName = std::strncmp(eventName, "set_", 4) == 0 ? eventName + 4 : eventName;
-    for (const VrmlProtoEventIn& record : eventIns_) {
-        if (record.name != shortName && record.name != eventName) continue;
-        for (const VrmlISMapping& target : record.targets)
+    if (const std::vector<VrmlISMapping>* targets = eventInTargets(eventName)) {
+        for (const VrmlISMapping& target : *targets)
             target.node->eventIn(timeStamp, target.fieldName.c_str(), value);
         return;
     }
     VrmlNode::eventIn(timeStamp, eventName, value);
+}
+
+const std::vector<VrmlISMapping>* VrmlNodeProto::eventInTargets(const char* eventName) const
+{
+    if (!eventName) eventName = "";
+    const char* shortName = std::strncmp(eventName, "set_", 4) == 0 ? eventName + 4 : eventName;
+    for (const VrmlProtoEventIn& record : eventIns_) {
+        if (record.name == shortName || record.name == eventName) return &record.targets;
+    }
+    return nullptr;
 }
 
 void VrmlNodeProto::setField(const char* fieldName, const VrmlField& value)

@@ -91,6 +91,10 @@ public:
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
     std::ostream& printFields(std::ostream& out, int indent) const override;
     void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
+    // The copied nodes and fields that an event of this name reaches through the IS
+    // connections (the record eventIn uses), or null when no record matches. Only an
+    // instantiated instance has records.
+    const std::vector<VrmlISMapping>* eventInTargets(const char* eventName) const;
     // Stores a copy under the name; values reach the copies only at instantiation.
     void setField(const char* fieldName, const VrmlField& value) override;
     const VrmlField* getField(const char* fieldName) const override;

@@ -519,8 +519,8 @@ std::size_t VrmlScanner::matchInteger(const char* s) {
     return std::max(hexLength, decimalLength);
 }
 
-//   float := [+-]? ( digit+ "."?  |  digit* "."? digit+ ( [eE] [+-]? digit+ )? )
-// The longer of the two forms wins, so "1.e5" is "1." followed by other text.
+//   float := [+-]? ( digit+ ( "." digit* )? | "." digit+ ) ( [eE] [+-]? digit+ )?
+// A point needs no digits after it, also before an exponent: "1.e5" is one number.
 std::size_t VrmlScanner::matchFloat(const char* s) {
     const char* p = s;
     if (*p == '+' || *p == '-') ++p;
@@ -534,7 +534,7 @@ std::size_t VrmlScanner::matchFloat(const char* s) {
         mantissaEnd = p + 1;
         while (isDigit(*mantissaEnd)) ++mantissaEnd;
     } else if (haveDigits) {
-        mantissaEnd = p;
+        mantissaEnd = *p == '.' ? p + 1 : p;
     }
     if (mantissaEnd) {
         const char* end = mantissaEnd;
@@ -823,7 +823,7 @@ bool VrmlScanner::isListNumberStart(char c) {
 // Gives back the pages of a finished large list's storage beyond its last entry: prefaulting
 // ran ahead of the list, and with huge pages a touched page is 2 MB, so that otherwise each
 // large list would keep up to a few megabytes that it never uses.
-void releaseUnused(void* data, std::size_t usedBytes, std::size_t capacityBytes) {
+static void releaseUnused(void* data, std::size_t usedBytes, std::size_t capacityBytes) {
 #if defined(__linux__) && defined(MADV_DONTNEED)
     constexpr std::uintptr_t kPage = 4096;
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);

@@ -120,7 +120,7 @@ TEST(VrmlNodeDeclMakeNode, CreatorOrProtoInstance)
     EXPECT_EQ(proto->refCount(), 2);
 }
 
-TEST(VrmlNodeDeclImplementation, NamesMappedNodesAndPushesDefaultsOnce)
+TEST(VrmlNodeDeclImplementation, PushesDefaultsOnceAndLeavesMappedNodesUnnamed)
 {
     DeclRef decl = makeDecl("P");
     VrmlSFFloat three(3.0f);
@@ -141,11 +141,9 @@ TEST(VrmlNodeDeclImplementation, NamesMappedNodesAndPushesDefaultsOnce)
     VrmlMFNode* body = decl->implementation();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->size(), 1u);
-    char address[32];
-    std::snprintf(address, sizeof address, "%p", static_cast<void*>(mapped));
-    EXPECT_STREQ(mapped->name(), address);
-    std::snprintf(address, sizeof address, "%p", static_cast<void*>(eventTarget));
-    EXPECT_STREQ(eventTarget->name(), address);
+    // Instances find their copies of mapped nodes without names: unnamed ones stay unnamed.
+    EXPECT_FALSE(mapped->hasName());
+    EXPECT_FALSE(eventTarget->hasName());
     EXPECT_STREQ(named->name(), "Kept");
     EXPECT_EQ(mapped->value.get(), 3.0f);
     EXPECT_EQ(named->plain.get(), 3.0f);

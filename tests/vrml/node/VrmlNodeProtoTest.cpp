@@ -212,3 +212,40 @@ TEST(VrmlNodeProtoEmpty, ProtoWithoutBodyHasNoNodes)
     }
     decl->release();
 }
+
+// IS-mapped body nodes without DEF names: every instance finds its own copies of them, and
+// neither the body nor the copies are given names.
+TEST(VrmlNodeProtoUnnamed, EachInstanceFindsItsOwnCopiesWithoutNames)
+{
+    Ref<VrmlNodeDecl> decl(new VrmlNodeDecl("Plain"));
+    VrmlSFFloat two(2.0f);
+    decl->addField("size", VrmlField::SFFLOAT, &two);
+    decl->addEventIn("poke", VrmlField::SFFLOAT);
+    decl->openScope(nullptr);
+    auto* body = new TestNode;
+    auto* inner = new TestNode;
+    body->nodes.add(inner);
+    decl->addToImplementation(body);
+    decl->addIS("size", body, "value");
+    decl->addIS("poke", inner, "set_value");
+
+    Ref<VrmlNodeProto> first(static_cast<VrmlNodeProto*>(decl->makeNode(nullptr)));
+    Ref<VrmlNodeProto> second(static_cast<VrmlNodeProto*>(decl->makeNode(nullptr)));
+    first->setField("size", VrmlSFFloat(5.0f));
+    first->instantiate();
+    second->instantiate();
+    VrmlSFFloat four(4.0f);
+    first->eventIn(1.0, "set_poke", &four);
+
+    auto* firstCopy = static_cast<TestNode*>(first->nodeAt(0));
+    auto* secondCopy = static_cast<TestNode*>(second->nodeAt(0));
+    ASSERT_NE(firstCopy, nullptr);
+    ASSERT_NE(secondCopy, nullptr);
+    EXPECT_EQ(firstCopy->value.get(), 5.0f);
+    EXPECT_EQ(secondCopy->value.get(), 2.0f);
+    EXPECT_EQ(static_cast<TestNode*>(firstCopy->nodes[0])->value.get(), 4.0f);
+    EXPECT_EQ(static_cast<TestNode*>(secondCopy->nodes[0])->value.get(), 0.0f);
+    for (const VrmlNode* node : {static_cast<VrmlNode*>(body), static_cast<VrmlNode*>(inner),
+                                 static_cast<VrmlNode*>(firstCopy), firstCopy->nodes[0]})
+        EXPECT_FALSE(node->hasName()) << node->name();
+}

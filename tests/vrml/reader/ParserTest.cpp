@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "vrml/field/VrmlMFInt.h"
@@ -11,10 +12,13 @@
 #include "vrml/node/VrmlNodeProto.h"
 #include "vrml/field/VrmlSFInt.h"
 #include "vrml/field/VrmlSFNode.h"
+#include "vrml/nodes/VrmlNodeAppearance.h"
 #include "vrml/nodes/VrmlNodeILineSet.h"
+#include "vrml/nodes/VrmlNodePixelTexture.h"
 #include "vrml/nodes/VrmlNodeScript.h"
 #include "vrml/nodes/VrmlNodeShape.h"
 #include "vrml/nodes/VrmlNodeSphere.h"
+#include "vrml/nodes/VrmlNodeTextureTransform.h"
 #include "vrml/nodes/VrmlNodeTransform.h"
 #include "vrml/reader/ParserTestSupport.h"
 #include "vrml/reader/VrmlScene.h"
@@ -172,6 +176,30 @@ TEST(Parser, FieldValuesReachTheNode)
     EXPECT_FLOAT_EQ(transform->getTranslation().z(), 3.0f);
     ASSERT_EQ(transform->getChildren().size(), 2u);
     EXPECT_NE(transform->getChildren()[1]->asTransform(), nullptr);
+}
+
+// A point without fraction digits before an exponent is one number; the integers of an
+// SFImage right after such a number are still read as integers.
+TEST(Parser, PointBeforeExponentIsOneNumber)
+{
+    ParsedText parsed = parseVrml("Transform { translation 1.e10 -2.E-3 0 scale 1 1 2.e0 }\n"
+                                  "Shape { appearance Appearance { textureTransform TextureTransform { rotation 1.e-1 }\n"
+                                  "  texture PixelTexture { image 1 2 1 0x10 0x20 } } }");
+    ASSERT_EQ(parsed.code, 0);
+    EXPECT_EQ(parsed.errors, "");
+    VrmlNodeTransform* transform = parsed.node(0)->asTransform();
+    ASSERT_NE(transform, nullptr);
+    EXPECT_FLOAT_EQ(transform->getTranslation().x(), 1e10f);
+    EXPECT_FLOAT_EQ(transform->getTranslation().y(), -2e-3f);
+    EXPECT_FLOAT_EQ(transform->getScale().z(), 2.0f);
+    VrmlNodeAppearance* appearance = parsed.node(1)->asShape()->getAppearance()->asAppearance();
+    ASSERT_NE(appearance, nullptr);
+    EXPECT_FLOAT_EQ(appearance->getTextureTransform()->asTextureTransform()->getRotation(), 0.1f);
+    VrmlNodePixelTexture* texture = appearance->getTexture()->asPixelTexture();
+    ASSERT_NE(texture, nullptr);
+    std::ostringstream image;
+    texture->getImage().print(image);
+    EXPECT_EQ(image.str(), "1 2 1 16 32 ");
 }
 
 TEST(Parser, NodeValuedFieldsOfAShape)

@@ -208,7 +208,10 @@ struct FloatCase {
 TEST(Scanner, SFFloatForms) {
     const double inf = std::numeric_limits<double>::infinity();
     const FloatCase cases[] = {
-        {"1.e5", 1.0, TOK_IDENTIFIER, "e5"},
+        {"1.e5", 1e5, TOK_END, ""},
+        {"-2.E-3", -2e-3, TOK_END, ""},
+        {"1.e", 1.0, TOK_IDENTIFIER, "e"},
+        {"3.E+", 3.0, TOK_IDENTIFIER, "E+"},
         {"5.", 5.0, TOK_END, ""},
         {".5", 0.5, TOK_END, ""},
         {"1e5", 1e5, TOK_END, ""},
@@ -312,6 +315,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "[1 2 3, 4 5 6 ]"},
         ListCase{"Vec3fBare", "1 2 3", VrmlField::MFVEC3F, false, TOK_MFVEC3F, "1 2 3"},
         ListCase{"Vec2f", "[ .5 1, 2 3 ]", VrmlField::MFVEC2F, false, TOK_MFVEC2F, "[0.5 1, 2 3 ]"},
+        ListCase{"Vec3fPointBeforeExponent", "[ 1.e10 2. 3, -2.E-3 0 5.e0 ]", VrmlField::MFVEC3F, false,
+                 TOK_MFVEC3F, "[1e+10 2 3, -0.002 0 5 ]"},
+        ListCase{"FloatsPointBeforeExponent", "[ 1.e2 4.E-1 ]", VrmlField::MFFLOAT, false, TOK_MFFLOAT,
+                 "[100, 0.4 ]"},
         ListCase{"Color", "[ 1 0 0 0 1 0 ]", VrmlField::MFCOLOR, false, TOK_MFCOLOR, "[1 0 0, 0 1 0 ]"},
         ListCase{"Rotation", "[ 0 1 0 1.5708 ]", VrmlField::MFROTATION, false, TOK_MFROTATION, "0 1 0 1.5708"},
         ListCase{"Floats", "[ 1 2.5 -3 ]", VrmlField::MFFLOAT, false, TOK_MFFLOAT, "[1, 2.5, -3 ]"},

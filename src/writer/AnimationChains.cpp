@@ -1,0 +1,211 @@
+#include "writer/AnimationChains.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "vrml/node/VrmlNode.h"
+#include "vrml/node/VrmlNodeProto.h"
+#include "vrml/nodes/Interpolators.h"
+#include "vrml/nodes/VrmlNodeMaterial.h"
+#include "vrml/nodes/VrmlNodeTimeSensor.h"
+#include "vrml/nodes/VrmlNodeTransform.h"
+
+namespace {
+
+// An event arriving at a node: the node and the eventIn name it is delivered under.
+struct Delivery {
+    VrmlNode* node;
+    std::string eventIn;
+};
+
+// PROTO instances nest; a chain of IS connections deeper than this is not followed.
+constexpr int kMaxProtoDepth = 64;
+
+// The nodes an event sent along a route really reaches: a PROTO instance hands it on to the
+// body nodes its IS connections name (which may be instances themselves).
+void resolveDelivery(VrmlNode* node, const std::string& eventIn, int depth, std::vector<Delivery>& out)
+{
+    if (node == nullptr) return;
+    VrmlNodeProto* proto = node->asProto();
+    if (proto == nullptr) {
+        out.push_back({node, eventIn});
+        return;
+    }
+    if (depth >= kMaxProtoDepth) return;
+    if (const std::vector<VrmlISMapping>* targets = proto->eventInTargets(eventIn.c_str())) {
+        for (const VrmlISMapping& target : *targets) resolveDelivery(target.node, target.fieldName, depth + 1, out);
+    }
+}
+
+// The routes leaving a node under one eventOut name, oldest first (file order), each resolved.
+std::vector<Delivery> deliveriesOf(VrmlNode* node, const char* eventOut)
+{
+    std::vector<VrmlRoute*> routes;
+    for (VrmlRoute* route = node->routes(); route != nullptr; route = route->next) {
+        if (route->fromEventOut == eventOut) routes.push_back(route);
+    }
+    std::reverse(routes.begin(), routes.end());
+    std::vector<Delivery> result;
+    for (VrmlRoute* route : routes) resolveDelivery(route->toNode, route->toEventIn, 0, result);
+    return result;
+}
+
+std::string withoutSetPrefix(const std::string& eventIn)
+{
+    return eventIn.compare(0, 4, "set_") == 0 ? eventIn.substr(4) : eventIn;
+}
+
+// Key and key-value counts of an interpolator the writer can sample: at least one key and
+// a value for every key.
+template <typename Interpolator>
+bool hasValuesForKeys(const Interpolator& interpolator)
+{
+    const std::size_t keys = interpolator.getKey().size();
+    return keys > 0 && interpolator.getKeyValue().size() >= keys;
+}
+
+class ChainFinder {
+public:
+    AnimationChains result;
+
+    void sensor(VrmlNodeTimeSensor& sensor)
+    {
+        for (const char* eventOut : {"cycleTime", "fraction_changed", "isActive", "time"}) {
+            for (const Delivery& delivery : deliveriesOf(&sensor, eventOut)) {
+                if (delivery.node->asScript() != nullptr) {
+                    unconverted("Sorry, animations through Scripts are not converted");
+                } else if (std::strcmp(eventOut, "fraction_changed") == 0) {
+                    fraction(sensor, delivery);
+                }
+            }
+        }
+    }
+
+private:
+    void unconverted(const std::string& text)
+    {
+        if (std::find(result.unconverted.begin(), result.unconverted.end(), text) == result.unconverted.end())
+            result.unconverted.push_back(text);
+    }
+
+    void unconvertedTarget(const Delivery& delivery)
+    {
+        unconverted(std::string("Sorry, animations of ") + delivery.node->typeName() + " " +
+                    withoutSetPrefix(delivery.eventIn) + " are not converted");
+    }
+
+    // The sensor's fraction arriving at a node: an interpolator starts a chain.
+    void fraction(VrmlNodeTimeSensor& sensor, const Delivery& delivery)
+    {
+        VrmlNode* node = delivery.node;
+        const bool isInterpolator = node->asPositionInt() != nullptr || node->asOrientationInt() != nullptr ||
+                                    asColorInterpolator(node) != nullptr || node->asScalarInt() != nullptr;
+        if (!isInterpolator) {
+            const std::string type = node->typeName();
+            if (type == "CoordinateInterpolator" || type == "NormalInterpolator") {
+                unconverted("Sorry, " + type + " animations are not converted");
+            } else {
+                unconvertedTarget(delivery);
+            }
+            return;
+        }
+        if (delivery.eventIn != "set_fraction") return;  // the interpolator ignores it
+        if (!timingUsable(sensor)) {
+            unconverted("Sorry, animations whose TimeSensor has no usable cycleInterval or startTime are not converted");
+            return;
+        }
+        if (!samplable(*node)) {
+            unconverted("Sorry, interpolators without keys or with fewer key values than keys are not converted");
+            return;
+        }
+        for (const Delivery& target : deliveriesOf(node, "value_changed")) value(sensor, *node, target);
+    }
+
+    static bool timingUsable(VrmlNodeTimeSensor& sensor)
+    {
+        // Times are written in units down to milliseconds and hours; beyond this bound they
+        // would no longer be finite numbers in every unit.
+        constexpr double kMaxSeconds = 1e15;
+        const double cycle = sensor.getCycleInterval(), start = sensor.getStartTime();
+        return cycle > 0.0 && cycle < kMaxSeconds && std::fabs(start) < kMaxSeconds;
+    }
+
+    static bool samplable(VrmlNode& interpolator)
+    {
+        if (auto* position = interpolator.asPositionInt()) return hasValuesForKeys(*position);
+        if (auto* orientation = interpolator.asOrientationInt()) return hasValuesForKeys(*orientation);
+        if (auto* color = asColorInterpolator(&interpolator)) return hasValuesForKeys(*color);
+        if (auto* scalar = interpolator.asScalarInt()) return hasValuesForKeys(*scalar);
+        return false;
+    }
+
+    // The interpolator's value arriving at a node: a Transform or Material field of the
+    // interpolator's own type ends a chain.
+    void value(VrmlNodeTimeSensor& sensor, VrmlNode& interpolator, const Delivery& delivery)
+    {
+        VrmlNode* node = delivery.node;
+        if (node->asScript() != nullptr) {
+            unconverted("Sorry, animations through Scripts are not converted");
+            return;
+        }
+        const std::string field = withoutSetPrefix(delivery.eventIn);
+        AnimationChain chain;
+        chain.sensor = &sensor;
+        chain.interpolator = &interpolator;
+        bool matched = false;
+        if (VrmlNodeTransform* transform = node->asTransform()) {
+            chain.transform = transform;
+            if (interpolator.asPositionInt() != nullptr && (field == "translation" || field == "scale")) {
+                chain.field = field == "translation" ? AnimatedField::Translation : AnimatedField::Scale;
+                matched = true;
+            } else if (interpolator.asOrientationInt() != nullptr && field == "rotation") {
+                chain.field = AnimatedField::Rotation;
+                matched = true;
+            }
+        } else if (VrmlNodeMaterial* material = node->asMaterial()) {
+            chain.material = material;
+            if (asColorInterpolator(&interpolator) != nullptr && (field == "diffuseColor" || field == "emissiveColor")) {
+                chain.field = field == "diffuseColor" ? AnimatedField::DiffuseColor : AnimatedField::EmissiveColor;
+                matched = true;
+            } else if (interpolator.asScalarInt() != nullptr && field == "transparency") {
+                chain.field = AnimatedField::Transparency;
+                matched = true;
+            }
+        }
+        if (!matched) {
+            unconvertedTarget(delivery);
+            return;
+        }
+        const VrmlNode* target = chain.transform != nullptr ? static_cast<VrmlNode*>(chain.transform) : chain.material;
+        if (!driven_.insert({target, chain.field}).second) {
+            unconverted("Sorry, only the first of several animations of one field is converted");
+            return;
+        }
+        result.chains.push_back(chain);
+    }
+
+    std::set<std::pair<const VrmlNode*, AnimatedField>> driven_;
+};
+
+}  // namespace
+
+VrmlNodeColorInt* asColorInterpolator(VrmlNode* node)
+{
+    // The class has no subclasses, so its declaration identifies it.
+    if (node == nullptr || node->nodeDecl() != VrmlNodeColorInt::declareType()) return nullptr;
+    return static_cast<VrmlNodeColorInt*>(node);
+}
+
+AnimationChains findAnimationChains(const std::vector<VrmlNode*>& timeSensors)
+{
+    ChainFinder finder;
+    for (VrmlNode* node : timeSensors) {
+        VrmlNodeTimeSensor* sensor = node != nullptr ? node->asTimeSensor() : nullptr;
+        if (sensor == nullptr || !sensor->getEnabled()) continue;
+        finder.sensor(*sensor);
+    }
+    return std::move(finder.result);
+}

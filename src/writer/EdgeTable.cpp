@@ -94,11 +94,13 @@ EdgeTable::Match EdgeTable::findInChain(int32_t a, int32_t b) const
 {
     const int32_t low = std::min(a, b);
     if (low < 0 || static_cast<std::size_t>(low) >= chainHead_.size()) return {-1, 0, 0};
+    std::size_t walked = 0;
     for (uint32_t entry = chainHead_[static_cast<std::size_t>(low)]; entry != 0; entry = chainNext_[entry - 1]) {
         const std::size_t i = entry - 1;
         if (const int direction = directionOf(i, a, b)) return {static_cast<std::ptrdiff_t>(i), direction, 0};
+        ++walked;
     }
-    return {-1, 0, 0};
+    return {-1, 0, walked};  // a miss walked the whole chain: its length goes to add
 }
 
 void EdgeTable::rebuild(std::size_t capacity)
@@ -157,6 +159,16 @@ std::size_t EdgeTable::add(std::size_t corner, std::size_t nextCorner, const Mat
     hard_.push_back(false);
     const int32_t a = index_[corner];
     const int32_t b = index_[nextCorner];
+    if (byVertex_ && notFound.slot >= kLongestChain) {
+        // A vertex shared by very many edges (a fan around one centre, or a crafted list)
+        // would make every lookup at it walk them all; the hash table keeps lookups short.
+        byVertex_ = false;
+        chainHead_ = std::vector<uint32_t>();
+        chainNext_ = std::vector<uint32_t>();
+        const std::size_t corners = corners_.capacity();
+        rebuild(std::max<std::size_t>({16, corners - corners / 5, (i + 1) * 2}));
+        return i;
+    }
     if (byVertex_) {
         uint32_t& head = chainHead_[static_cast<std::size_t>(std::min(a, b))];
         chainNext_.push_back(head);

@@ -4,8 +4,8 @@
 // face sees, follow from the lists themselves and are not copied. When the vertex numbers are
 // dense (the usual mesh), each vertex heads a chain of the edges whose lower vertex it is:
 // lookups then follow the mesh's own vertex order and walk only the few edges of one vertex.
-// Otherwise an open-addressing hash table keyed by the unordered vertex pair makes every
-// lookup a short probe.
+// Otherwise, and from the moment one chain grows past kLongestChain edges, an open-addressing
+// hash table keyed by the unordered vertex pair makes every lookup a short probe.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +26,12 @@ public:
     struct Match {
         std::ptrdiff_t index;  // position in the table, -1 when the edge is not in the table
         int direction;         // +1 when stored as first->second = a->b, -1 when stored b->a
-        std::size_t slot;      // where the edge is, or where it would go (for add; hash table only)
+        std::size_t slot;      // hash table: where the edge is, or where it would go (for add);
+                               // vertex chains: on a miss, the length of the chain walked
     };
+
+    // The longest vertex chain kept; a longer one moves the whole table to the hash table.
+    static constexpr std::size_t kLongestChain = 32;
 
     // For the faces of an index list (faces end at -1), which the table keeps borrowing:
     // vertex chains when its numbers are dense and not negative, the hash table otherwise.

@@ -146,6 +146,11 @@ TEST(EdgeTableTest, IndexListTablesAgreeWithTheChainTable)
         }
     }
     expectSameAsChainTable(grid);
+    // A fan round vertex 0: its chain outgrows the longest kept, and the table moves to the
+    // hash table in the middle of the edge pass.
+    std::vector<int32_t> fan;
+    for (int32_t spoke = 1; spoke <= 2000; ++spoke) fan.insert(fan.end(), {0, spoke, spoke + 1, -1});
+    expectSameAsChainTable(fan);
     expectSameAsChainTable({});
     expectSameAsChainTable({-1, -1, 3, -1});
 }

@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -28,7 +29,16 @@ public:
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-    void text(std::string_view text);
+    void text(std::string_view text)
+    {
+        // Most texts are short literals that fit: one copy of a length known where inlined.
+        if (text.size() <= static_cast<std::size_t>(end_ - pos_)) {
+            std::memcpy(pos_, text.data(), text.size());
+            pos_ += text.size();
+            return;
+        }
+        longText(text);
+    }
     void character(char c)
     {
         if (pos_ == end_) drain();
@@ -41,6 +51,12 @@ public:
     }
     // "%f" of the value: six decimals, '.' as separator.
     void fixed(double value)
+    {
+        reserve(kFixedTextMax);
+        pos_ = formatFixed(pos_, value);
+    }
+
+    void fixed(float value)
     {
         reserve(kFixedTextMax);
         pos_ = formatFixed(pos_, value);
@@ -69,6 +85,7 @@ private:
         if (static_cast<std::size_t>(end_ - pos_) < room) drain();
     }
     void drain();
+    void longText(std::string_view text);
 
     void putOne(std::string_view s) { text(s); }
     void putOne(const std::string& s) { text(s); }
@@ -80,8 +97,9 @@ private:
     {
         integer(static_cast<long long>(value));
     }
+    void putOne(float value) { fixed(value); }
     template <typename T>
-        requires std::floating_point<T>
+        requires(std::floating_point<T> && !std::same_as<T, float>)
     void putOne(T value)
     {
         fixed(static_cast<double>(value));

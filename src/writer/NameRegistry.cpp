@@ -1,5 +1,7 @@
 #include "writer/NameRegistry.h"
 
+#include <algorithm>
+
 namespace {
 
 // Nodes that the preamble creates or that every scene holds (named with a leading ':' there).
@@ -12,58 +14,80 @@ constexpr const char* kSceneNodes[] = {"lightLinker1",       "lambert1",        
 
 NameRegistry::NameRegistry()
 {
-    for (const char* name : kSceneNodes) {
-        ++useCount_[name];
-        unique_.insert(name);
+    for (const char* name : kSceneNodes) claim(kNoParent, name, Kind::Unique);
+}
+
+std::uint64_t NameRegistry::parentKey(const Entry& entry, int parent)
+{
+    return (std::uint64_t{entry.index} << 32) | static_cast<std::uint32_t>(parent);
+}
+
+bool NameRegistry::hasChildUnder(const Entry& entry, int parent) const
+{
+    if (!entry.inHierarchy) return false;
+    if (entry.parent == parent) return true;
+    return entry.severalParents && moreParents_.count(parentKey(entry, parent)) > 0;
+}
+
+bool NameRegistry::isFree(const Entry& entry, Kind kind, int parent) const
+{
+    // An entry exists only once a node has its name.
+    if (kind != Kind::Child) return false;
+    return !entry.unique && !hasChildUnder(entry, parent);
+}
+
+void NameRegistry::record(Entry& entry, Kind kind, int parent)
+{
+    if (kind != Kind::Child) entry.unique = true;
+    if (kind == Kind::Unique) return;
+    if (!entry.inHierarchy) {
+        entry.inHierarchy = true;
+        entry.parent = parent;
+    } else if (entry.parent != parent) {
+        entry.severalParents = true;
+        moreParents_.insert(parentKey(entry, parent));
     }
 }
 
-std::string NameRegistry::siblingKey(int parent, const std::string& name) const
+std::string NameRegistry::claim(int parent, const std::string& wanted, Kind kind)
 {
-    return std::to_string(parent) + '|' + name;
-}
-
-std::string NameRegistry::freeName(const std::string& wanted, bool unique, int parent) const
-{
-    auto isFree = [&](const std::string& name) {
-        if (unique) return useCount_.count(name) == 0;
-        return unique_.count(name) == 0 && siblings_.count(siblingKey(parent, name)) == 0;
-    };
-    if (isFree(wanted)) return wanted;
-    for (int k = 1;; ++k) {
-        std::string candidate = wanted + '_' + std::to_string(k);
-        if (isFree(candidate)) return candidate;
+    auto [found, added] = names_.try_emplace(wanted);
+    if (!added && !isFree(found->second, kind, parent)) {
+        const std::string hintKey = kind == Kind::Child ? std::to_string(parent) + '|' + wanted : "*|" + wanted;
+        int& k = nextSuffix_[hintKey];
+        for (k = std::max(k, 1);; ++k) {
+            std::string candidate = wanted + '_' + std::to_string(k);
+            auto [slot, isNew] = names_.try_emplace(candidate);
+            if (isNew || isFree(slot->second, kind, parent)) {
+                found = slot;
+                added = isNew;
+                break;
+            }
+        }
     }
+    if (added) found->second.index = static_cast<std::uint32_t>(names_.size() - 1);
+    record(found->second, kind, parent);
+    return found->first;
 }
 
-int NameRegistry::record(int parent, const std::string& name, bool unique)
+int NameRegistry::addFixed(int parent, const std::string& name)
 {
-    ++useCount_[name];
-    if (unique) unique_.insert(name);
-    siblings_.insert(siblingKey(parent, name));
+    claim(parent, name, Kind::Child);
     return nextId_++;
 }
 
-int NameRegistry::addFixed(int parent, const std::string& name) { return record(parent, name, false); }
-
 std::string NameRegistry::claimChild(int parent, const std::string& wanted, int& id)
 {
-    std::string name = freeName(wanted, false, parent);
-    id = record(parent, name, false);
+    std::string name = claim(parent, wanted, Kind::Child);
+    id = nextId_++;
     return name;
 }
 
-std::string NameRegistry::claimUnique(const std::string& wanted)
-{
-    std::string name = freeName(wanted, true, kNoParent);
-    ++useCount_[name];
-    unique_.insert(name);
-    return name;
-}
+std::string NameRegistry::claimUnique(const std::string& wanted) { return claim(kNoParent, wanted, Kind::Unique); }
 
 std::string NameRegistry::claimUniqueChild(int parent, const std::string& wanted, int& id)
 {
-    std::string name = freeName(wanted, true, parent);
-    id = record(parent, name, true);
+    std::string name = claim(parent, wanted, Kind::UniqueChild);
+    id = nextId_++;
     return name;
 }

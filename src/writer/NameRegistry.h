@@ -5,9 +5,12 @@
 // scene, and so does a hierarchy node that a later line names without its path (a mesh in
 // `sets` or `connectAttr`, a mesh transform in `-p`). A name already taken gets "_" and the
 // smallest number from 1 that makes it free, so worlds without collisions keep their names.
+//
+// Large worlds create a few names per node, nearly all of them new, so a claim costs one
+// lookup in one table when the name is free.
 #pragma once
+#include <cstdint>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,16 +31,30 @@ public:
     std::string claimUnique(const std::string& wanted);
     // The same for a hierarchy node under `parent` that lines refer to by its bare name.
     std::string claimUniqueChild(int parent, const std::string& wanted, int& id);
-    // Whether a node of that name exists.
-    bool taken(const std::string& name) const { return useCount_.count(name) > 0; }
 
 private:
-    std::string siblingKey(int parent, const std::string& name) const;
-    std::string freeName(const std::string& wanted, bool unique, int parent) const;
-    int record(int parent, const std::string& name, bool unique);
+    // What is known of one name: whether a node must be the only one with it, and under which
+    // parents hierarchy nodes have it (the first inline, any further ones in `moreParents_`).
+    struct Entry {
+        std::uint32_t index = 0;  // the entry's number, for `moreParents_`
+        bool unique = false;
+        bool inHierarchy = false;
+        bool severalParents = false;
+        int parent = kNoParent;
+    };
+    enum class Kind { Child, Unique, UniqueChild };
 
-    std::unordered_map<std::string, int> useCount_;  // nodes of each name, of every kind
-    std::unordered_set<std::string> unique_;         // names that must name one node only
-    std::unordered_set<std::string> siblings_;       // "<parent number>|<name>" of hierarchy nodes
+    std::string claim(int parent, const std::string& wanted, Kind kind);
+    bool isFree(const Entry& entry, Kind kind, int parent) const;
+    bool hasChildUnder(const Entry& entry, int parent) const;
+    void record(Entry& entry, Kind kind, int parent);
+    static std::uint64_t parentKey(const Entry& entry, int parent);
+
+    std::unordered_map<std::string, Entry> names_;
+    std::unordered_set<std::uint64_t> moreParents_;  // entry index and parent of further siblings
+    // For each name asked for again, the first suffix not yet known to be taken. Names are never
+    // given back, so a suffix once taken stays taken and the search resumes there: a name asked
+    // for n times costs n steps in all, not n squared.
+    std::unordered_map<std::string, int> nextSuffix_;
     int nextId_ = 0;
 };

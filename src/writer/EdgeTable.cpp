@@ -133,10 +133,9 @@ EdgeTable::Match EdgeTable::find(int32_t a, int32_t b) const
     }
 }
 
-void EdgeTable::prefetch(int32_t a, int32_t b) const
+void EdgeTable::prefetchSlot(int32_t a, int32_t b) const
 {
 #if defined(__GNUC__) || defined(__clang__)
-    if (byVertex_) return;  // chain lookups follow the vertex order and need no help
     __builtin_prefetch(&slots_[homeSlot(pairHash(a, b), capacity_)]);
 #else
     (void)a;

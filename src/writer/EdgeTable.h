@@ -42,7 +42,10 @@ public:
     Match find(int32_t a, int32_t b) const;
     // Starts loading the table memory that a later find(a, b) will read (a hint only: the
     // lookups of a face set jump all over a large hash table, and fetching ahead hides the wait).
-    void prefetch(int32_t a, int32_t b) const;
+    void prefetch(int32_t a, int32_t b) const
+    {
+        if (!byVertex_) prefetchSlot(a, b);  // chain lookups follow the vertex order and need no help
+    }
     // Appends the edge from the vertex at `corner` to the vertex at `nextCorner`, which `find`
     // did not find (passing its answer), and returns its position.
     std::size_t add(std::size_t corner, std::size_t nextCorner, const Match& notFound);
@@ -65,6 +68,7 @@ private:
     using SlotMemory = std::unique_ptr<uint64_t[], SlotMemoryDeleter>;
     static SlotMemory allocateSlots(std::size_t count);
 
+    void prefetchSlot(int32_t a, int32_t b) const;
     void rebuild(std::size_t capacity);
     bool layOutVertexChains(std::size_t corners);
     Match findInChain(int32_t a, int32_t b) const;

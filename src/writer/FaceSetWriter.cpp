@@ -358,72 +358,100 @@ void SceneWriter::writeEdgeBlock(const EdgeTable& edges)
     out_.text("\t\t;\n");
 }
 
-// Face block: per face its edges (negative numbers run an edge backwards), its texture
-// coordinate numbers and its colour numbers.
+namespace {
+
+// Writes one face's line: its edges (negative numbers run an edge backwards), its texture
+// coordinate numbers and its colour numbers. `out` is the output buffer or room claimed in it.
+struct FaceLine {
+    const FaceSetData& data;
+    const EdgeTable& edges;
+    bool writeColors;
+
+    // Returns the number of the face's edges that were not found.
+    template <typename Out>
+    int write(Out& out, int f, const FaceSpan& face, std::size_t& nextCreated) const
+    {
+        const std::span<const int32_t> coordIndex = data.coordIndex;
+        const int32_t* index = coordIndex.data();
+        const std::size_t end = face.start + face.count;
+        int missing = 0;
+        out.put("\t\tf\t", face.count);
+        for (std::size_t j = face.start; j < end; ++j) {
+            prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
+            // The edges were created in corner order, so a corner that created the next edge
+            // needs no lookup: only corners on edges made earlier are looked up again.
+            if (nextCreated < edges.size() && edges.corner(nextCreated) == j) {
+                out.put(' ', nextCreated++);
+                continue;
+            }
+            const EdgeTable::Match match = edges.find(index[j], index[nextCorner(face, j)]);
+            if (match.index < 0) {
+                ++missing;
+            } else if (match.direction > 0) {
+                out.put(' ', match.index);
+            } else {
+                out.put(' ', -(match.index + 1));
+            }
+        }
+
+        const std::span<const int32_t> texCoordIndex = data.texCoordIndex;
+        if (texCoordIndex.size() > 0) {
+            if (end <= texCoordIndex.size()) {
+                out.put("\tmf\t", face.count);
+                for (std::size_t j = face.start; j < end; ++j) out.put(' ', texCoordIndex[j]);
+            }
+        } else if (data.hasTexCoord) {
+            out.put("\tmf\t", face.count);
+            for (std::size_t j = face.start; j < end; ++j) out.put(' ', index[j]);
+        }
+
+        if (writeColors) {
+            const std::span<const int32_t> colorIndex = data.colorIndex;
+            const bool haveIndex = colorIndex.size() > 0;
+            if (data.colorPerVertex) {
+                if (!haveIndex || end <= colorIndex.size()) {
+                    out.put("\tfc\t", face.count);
+                    for (std::size_t j = face.start; j < end; ++j) out.put(' ', haveIndex ? colorIndex[j] : index[j]);
+                }
+            } else if (!haveIndex || static_cast<std::size_t>(f) < colorIndex.size()) {
+                const long long color = haveIndex ? colorIndex[static_cast<std::size_t>(f)] : f;
+                out.put("\tfc\t", face.count);
+                for (std::size_t j = face.start; j < end; ++j) out.put(' ', color);
+            }
+        }
+        out.put('\n');
+        return missing;
+    }
+};
+
+// The longest line of a face with `corners` corners: three lists of that many numbers with
+// their labels and counts, each number up to 21 characters, and the 8 characters an integer
+// may write past its end.
+constexpr std::size_t faceLineRoom(std::size_t corners) { return 3 * (4 + 21 + 21 * corners) + 1 + 8; }
+// Faces up to this many corners are written into claimed room.
+constexpr std::size_t kRoomFaceCorners = 8;
+static_assert(faceLineRoom(kRoomFaceCorners) <= OutputBuffer::kRoomMax);
+
+}  // namespace
+
+// Face block: one line per kept face.
 void SceneWriter::writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges)
 {
     const std::size_t faceCount = faces.keptCount();
-    const std::span<const int32_t> coordIndex = data.coordIndex;
-    const int32_t* index = coordIndex.data();
     if (faceCount > 0) {
         const long long fc = static_cast<long long>(faceCount);
         out_.put("\tsetAttr -s ", fc, " \".fc[0:", fc - 1, "]\" -type \"polyFaces\"\n");
     }
-    const std::span<const int32_t> texCoordIndex = data.texCoordIndex;
-    const bool hasTexCoord = data.hasTexCoord;
-    const std::span<const int32_t> colorIndex = data.colorIndex;
-    const bool colorPerVertex = data.colorPerVertex;
-    const bool writeColors = data.hasColor && (colorPerVertex || options_.forceColorPerVertex);
-
-    // The edges were created in corner order, so a corner that created the next edge needs no
-    // lookup: only corners on edges made earlier are looked up again.
+    const FaceLine line{data, edges, data.hasColor && (data.colorPerVertex || options_.forceColorPerVertex)};
     std::size_t nextCreated = 0;
-    const std::size_t edgeCount = edges.size();
-    faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
-        const std::size_t end = face.start + face.count;
-        out_.put("\t\tf\t", face.count);
-        for (std::size_t j = face.start; j < end; ++j) {
-            prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
-            if (nextCreated < edgeCount && edges.corner(nextCreated) == j) {
-                out_.put(' ', nextCreated++);
-                continue;
-            }
-            const int32_t a = index[j];
-            const int32_t b = index[nextCorner(face, j)];
-            const EdgeTable::Match match = edges.find(a, b);
-            if (match.index < 0) {
-                diag("Error: edge of face not found!\n");
-            } else if (match.direction > 0) {
-                out_.put(' ', match.index);
-            } else {
-                out_.put(' ', -(match.index + 1));
-            }
+    faces.forEachKept(data.coordIndex, [&](int f, const FaceSpan& face) {
+        int missing = 0;
+        if (face.count <= kRoomFaceCorners) {
+            out_.withRoom(faceLineRoom(face.count), [&](OutputBuffer::Room& room) { missing = line.write(room, f, face, nextCreated); });
+        } else {
+            missing = line.write(out_, f, face, nextCreated);
         }
-
-        if (texCoordIndex.size() > 0) {
-            if (end <= texCoordIndex.size()) {
-                out_.put("\tmf\t", face.count);
-                for (std::size_t j = face.start; j < end; ++j) out_.put(' ', texCoordIndex[j]);
-            }
-        } else if (hasTexCoord) {
-            out_.put("\tmf\t", face.count);
-            for (std::size_t j = face.start; j < end; ++j) out_.put(' ', index[j]);
-        }
-
-        if (writeColors) {
-            const bool haveIndex = colorIndex.size() > 0;
-            if (colorPerVertex) {
-                if (!haveIndex || end <= colorIndex.size()) {
-                    out_.put("\tfc\t", face.count);
-                    for (std::size_t j = face.start; j < end; ++j) out_.put(' ', haveIndex ? colorIndex[j] : index[j]);
-                }
-            } else if (!haveIndex || static_cast<std::size_t>(f) < colorIndex.size()) {
-                const long long color = haveIndex ? colorIndex[static_cast<std::size_t>(f)] : f;
-                out_.put("\tfc\t", face.count);
-                for (std::size_t j = face.start; j < end; ++j) out_.put(' ', color);
-            }
-        }
-        out_.character('\n');
+        for (; missing > 0; --missing) diag("Error: edge of face not found!\n");
     });
     out_.text("\t\t;\n");
 }

@@ -70,6 +70,46 @@ public:
         (putOne(args), ...);
     }
 
+    // Room claimed ahead in the buffer: texts, characters and integers go in without a check
+    // each, for lines whose longest form is known to fit.
+    class Room {
+    public:
+        explicit Room(char* pos) : pos_(pos) {}
+        template <typename... Args>
+        void put(const Args&... args)
+        {
+            (putOne(args), ...);
+        }
+        char* end() const { return pos_; }
+
+    private:
+        void putOne(std::string_view s)
+        {
+            std::memcpy(pos_, s.data(), s.size());
+            pos_ += s.size();
+        }
+        void putOne(char c) { *pos_++ = c; }
+        template <typename T>
+            requires(std::integral<T> && !std::same_as<T, char> && !std::same_as<T, bool>)
+        void putOne(T value)
+        {
+            pos_ = formatInteger(pos_, static_cast<long long>(value));
+        }
+        char* pos_;
+    };
+    // The most a Room may be asked for: every buffer has at least this much.
+    static constexpr std::size_t kRoomMax = 2 * kFixedTextMax;
+    // Calls write(room) with at least `size` (at most kRoomMax) characters of room; an integer
+    // needs 20 of them and 8 more behind the last one.
+    template <typename Write>
+    void withRoom(std::size_t size, Write&& write)
+    {
+        reserve(size);
+        Room room(pos_);
+        write(room);
+        pos_ = room.end();
+    }
+
     // Hands everything buffered so far to the destination.
     void flush();
     // True once a write to the file has failed (disk full, closed pipe, ...).

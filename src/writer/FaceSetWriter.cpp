@@ -112,6 +112,11 @@ void prefetchEdge(const EdgeTable& edges, const int32_t* index, std::size_t size
     if (p + 1 < size) edges.prefetch(index[p], index[p + 1]);
 }
 
+// Room for the longest line of the value blocks (three floats and " 1") and of the edge block
+// (two vertex numbers and a flag); see OutputBuffer::withRoom.
+constexpr std::size_t kValueLineRoom = 3 + 3 * (1 + kFloatTextMax) + 2;
+constexpr std::size_t kEdgeLineRoom = 2 + 2 * 21 + 3 + 8;
+
 // The normals of the face set as the edge pass needs them.
 class NormalSource {
 public:
@@ -267,7 +272,8 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data)
         const long long n = static_cast<long long>(data.points.size() / 3);
         const float* p = data.points.data();
         out_.put("\tsetAttr -s ", n, " \".vt[0:", n - 1, "]\"");
-        for (long long i = 0; i < n; ++i, p += 3) out_.put("\n\t\t", p[0], ' ', p[1], ' ', p[2]);
+        for (long long i = 0; i < n; ++i, p += 3)
+            out_.withRoom(kValueLineRoom, [p](OutputBuffer::Room& room) { room.put("\n\t\t", p[0], ' ', p[1], ' ', p[2]); });
         out_.text(";\n");
     }
 
@@ -276,7 +282,8 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data)
         const long long m = static_cast<long long>(data.colors.size() / 3);
         const float* c = data.colors.data();
         out_.put("\tsetAttr -s ", m, " \".clr[0:", m - 1, "]\"");
-        for (long long i = 0; i < m; ++i, c += 3) out_.put("\n\t\t", c[0], ' ', c[1], ' ', c[2], " 1");
+        for (long long i = 0; i < m; ++i, c += 3)
+            out_.withRoom(kValueLineRoom, [c](OutputBuffer::Room& room) { room.put("\n\t\t", c[0], ' ', c[1], ' ', c[2], " 1"); });
         out_.text(";\n");
     }
 
@@ -285,7 +292,8 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data)
         const long long t = static_cast<long long>(data.texCoords.size() / 2);
         const float* p = data.texCoords.data();
         out_.put("\tsetAttr -s ", t, " \".uv[0:", t - 1, "]\"");
-        for (long long i = 0; i < t; ++i, p += 2) out_.put("\n\t\t", p[0], ' ', p[1]);
+        for (long long i = 0; i < t; ++i, p += 2)
+            out_.withRoom(kValueLineRoom, [p](OutputBuffer::Room& room) { room.put("\n\t\t", p[0], ' ', p[1]); });
         out_.text(";\n");
     }
 }
@@ -354,7 +362,9 @@ void SceneWriter::writeEdgeBlock(const EdgeTable& edges)
     const long long e = static_cast<long long>(edges.size());
     out_.put("\tsetAttr -s ", e, " \".ed[0:", e - 1, "]\" -type \"long3\"\n");
     for (std::size_t i = 0; i < edges.size(); ++i)
-        out_.put("\t\t", edges.first(i), '\t', edges.second(i), edges.isHard(i) ? "\t0\n" : "\t1\n");
+        out_.withRoom(kEdgeLineRoom, [&](OutputBuffer::Room& room) {
+            room.put("\t\t", edges.first(i), '\t', edges.second(i), edges.isHard(i) ? "\t0\n" : "\t1\n");
+        });
     out_.text("\t\t;\n");
 }
 

@@ -68,7 +68,9 @@ char* formatFixed(char* buf, float value)
 {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
     const int biased = static_cast<int>((bits >> 23) & 0xff);
-    if (biased >= 127 + 23) return formatFixed(buf, static_cast<double>(value));  // large, infinite or NaN
+    // Large, infinite or NaN: the general conversion, within the float's own room.
+    if (biased >= 127 + 23)
+        return std::to_chars(buf, buf + kFloatTextMax, static_cast<double>(value), std::chars_format::fixed, 6).ptr;
 
     // value = mantissa * 2^-shift exactly, shift at least 1; mantissa * 10^6 is below 2^44,
     // so that the scaled value and its rounding need no more than 64 bits.

@@ -89,6 +89,7 @@ public:
             pos_ += s.size();
         }
         void putOne(char c) { *pos_++ = c; }
+        void putOne(float value) { pos_ = formatFixed(pos_, value); }
         template <typename T>
             requires(std::integral<T> && !std::same_as<T, char> && !std::same_as<T, bool>)
         void putOne(T value)
@@ -100,7 +101,7 @@ public:
     // The most a Room may be asked for: every buffer has at least this much.
     static constexpr std::size_t kRoomMax = 2 * kFixedTextMax;
     // Calls write(room) with at least `size` (at most kRoomMax) characters of room; an integer
-    // needs 20 of them and 8 more behind the last one.
+    // needs 20 of them and 8 more behind the last one, a float kFloatTextMax.
     template <typename Write>
     void withRoom(std::size_t size, Write&& write)
     {

@@ -1,7 +1,8 @@
 // Confines a fuzz target's file access to a scratch folder: the process moves into a
 // fresh temporary folder, and the library may open only relative names below it (no
 // absolute paths, no ".."), so that Inline and EXTERNPROTO urls in a fuzzed world never
-// reach the rest of the file system. Messages are formatted but not written.
+// reach the rest of the file system. Messages are formatted but not written. The run-wide
+// budgets are set low, so that inputs reaching them are found and cost little.
 #pragma once
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "vrml/node/Limits.h"
 #include "vrml/node/System.h"
 
 class FuzzSandbox : public System {
@@ -20,6 +22,12 @@ public:
     {
         static FuzzSandbox sandbox;
         systemServices = &sandbox;
+        Budgets& budget = budgets();
+        budget.nodesPerLoad = 20'000;
+        budget.protoInstancesPerLoad = 2'000;
+        budget.nodesConverted = 20'000;
+        budget.sceneFileBytes = std::uint64_t{4} << 20;
+        budget.dumpBytes = std::uint64_t{4} << 20;
     }
 
     std::FILE* openFile(const char* path, const char* mode) override

@@ -6,6 +6,7 @@
 
 #include "FuzzSandbox.h"
 #include "vrml/field/VrmlMFNode.h"
+#include "vrml/node/Limits.h"
 #include "vrml/node/VrmlScope.h"
 #include "vrml/reader/ByteInputSource.h"
 #include "vrml/reader/GzipInputSource.h"
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool installed = (FuzzSandbox::install(), true);
     (void)installed;
+    LoadBudget::reset();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     VrmlScope scope;
     VrmlScanner scanner;

@@ -7,12 +7,14 @@
 
 #include "driver/CommandLine.h"
 #include "driver/Preamble.h"
+#include "vrml/node/Limits.h"
 #include "vrml/node/VrmlNodeGroup.h"
+#include "vrml/reader/OutputFile.h"
 #include "vrml/reader/VrmlScene.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
-void writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGroup* root, std::FILE* diagnostics) {
+bool writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGroup* root, std::FILE* diagnostics) {
     out.text(preambleText(options.outputPath, options, std::time(nullptr)));
     // The root gets its name on the node itself, outside any name scope, so that the
     // -d dump shows it too.
@@ -24,27 +26,34 @@ void writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGr
     if (VrmlScene* scene = root->scene()) writer.setAnimations(findAnimationChains(scene->timeSensors()));
     writer.convertChildren(root, "");
     out.text(closingText());
+    return !writer.budgetReached();
 }
 
 namespace {
 
-// Writes the scene file; false when it cannot be created or written.
+// Writes the scene file whole (see OutputFile); false when it cannot be created or
+// written, or when a budget cut the conversion short (that part is kept).
 bool writeSceneFile(const ConvertOptions& options, VrmlNodeGroup* root) {
-    std::FILE* file = std::fopen(options.outputPath.c_str(), "wb");
-    if (file == nullptr) {
-        std::perror("vr2tarn: Could not create output file ");
+    OutputFile file;
+    if (!file.open(options.outputPath)) {
+        std::fprintf(stderr, "vr2tarn: Could not create output file %s: %s\n", options.outputPath.c_str(),
+                     file.errorText().c_str());
         return false;
     }
-    bool written = true;
+    bool complete = true;
+    int writeError = 0;
     {
-        OutputBuffer out(file);
-        writeSceneFile(out, options, root);
+        OutputBuffer out(file.stream());
+        complete = writeSceneFile(out, options, root);
         out.flush();
-        written = !out.failed();
+        writeError = out.writeError();
     }
-    if (std::fclose(file) != 0) written = false;
-    if (!written) std::perror("vr2tarn: Could not write output file ");
-    return written;
+    if (!file.commit(writeError)) {
+        std::fprintf(stderr, "vr2tarn: Could not write output file %s: %s\n", options.outputPath.c_str(),
+                     file.errorText().c_str());
+        return false;
+    }
+    return complete;
 }
 
 }  // namespace
@@ -59,13 +68,14 @@ int runConversion(int argc, const char* const* argv) {
     int status = 0;
 
     VrmlScene scene(options.inputPath.c_str(), nullptr);
-    if (!scene.loadSucceeded()) status = 1;  // "Couldn't load" was reported by the scene
+    if (!scene.loadSucceeded()) status = 1;   // "Couldn't load" was reported by the scene
+    if (LoadBudget::exhausted()) status = 1;  // reported when it ran out
 
     VrmlNodeGroup* root = scene.root();
     if (options.verbose) std::cerr << "root" << root->name() << "\n" << std::flush;
 
     if (!writeSceneFile(options, root)) status = 1;
 
-    if (options.dumpWorld) scene.save("test_out.wrl");
+    if (options.dumpWorld && !scene.save("test_out.wrl")) status = 1;
     return status;
 }

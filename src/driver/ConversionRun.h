@@ -9,12 +9,13 @@ class OutputBuffer;
 class VrmlNodeGroup;
 
 // Returns the process exit status: 0 for a normal run (reported and recovered input
-// errors included) and for the usage text; 1 when the output file cannot be created
-// or the world could not be loaded.
+// errors included) and for the usage text; 1 when the world could not be loaded, an
+// output file could not be written, or a budget (see vrml/node/Limits.h) cut the run short.
 int runConversion(int argc, const char* const* argv);
 
 // Writes the whole scene file for a loaded world into `out`: preamble, root transform,
 // the converted scene graph and the closing line. Gives the root the name "root" when
-// it has none. Writer messages go to `diagnostics`.
-void writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGroup* root,
+// it has none. Writer messages go to `diagnostics`. False when a budget stopped the
+// conversion (the file is still complete up to there and closed properly).
+bool writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGroup* root,
                     std::FILE* diagnostics = stderr);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <random>
 #include <stdexcept>
 
 #if defined(__linux__)
@@ -13,11 +14,25 @@
 
 namespace {
 
+// A secret of this process mixed into every key: without it the mixing below could be
+// run backwards, and a face set could name exactly the vertex pairs that share one slot.
+uint64_t processSeed()
+{
+    static const uint64_t seed = [] {
+        std::random_device device;
+        return (static_cast<uint64_t>(device()) << 32) ^ device();
+    }();
+    return seed;
+}
+
 uint64_t pairHash(int32_t a, int32_t b)
 {
     const int32_t low = std::min(a, b);
     const int32_t high = std::max(a, b);
     uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(low)) << 32) | static_cast<uint32_t>(high);
+    key ^= processSeed();
+    key *= 0x9e3779b97f4a7c15ULL;
+    key ^= processSeed() >> 7;
     key ^= key >> 33;
     key *= 0xff51afd7ed558ccdULL;
     key ^= key >> 33;

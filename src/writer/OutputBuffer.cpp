@@ -1,5 +1,6 @@
 #include "writer/OutputBuffer.h"
 
+#include <cerrno>
 #include <cstring>
 
 OutputBuffer::OutputBuffer(std::FILE* file, std::size_t capacity)
@@ -41,7 +42,7 @@ void OutputBuffer::drain()
     std::size_t length = static_cast<std::size_t>(pos_ - buffer_.data());
     if (length > 0) {
         if (file_ != nullptr) {
-            if (!failed_ && std::fwrite(buffer_.data(), 1, length, file_) != length) failed_ = true;
+            if (!failed_ && std::fwrite(buffer_.data(), 1, length, file_) != length) fail();
         } else if (target_ != nullptr) {
             target_->append(buffer_.data(), length);
         }
@@ -53,5 +54,11 @@ void OutputBuffer::drain()
 void OutputBuffer::flush()
 {
     drain();
-    if (file_ != nullptr && !failed_ && std::fflush(file_) != 0) failed_ = true;
+    if (file_ != nullptr && !failed_ && std::fflush(file_) != 0) fail();
+}
+
+void OutputBuffer::fail()
+{
+    failed_ = true;
+    writeError_ = errno != 0 ? errno : EIO;
 }

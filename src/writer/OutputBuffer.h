@@ -115,6 +115,8 @@ public:
     void flush();
     // True once a write to the file has failed (disk full, closed pipe, ...).
     bool failed() const { return failed_; }
+    // The errno value of the first failed write (0 when none failed).
+    int writeError() const { return writeError_; }
     // Number of bytes written through this buffer so far (flushed or not).
     unsigned long long bytesWritten() const { return flushedBytes_ + static_cast<std::size_t>(pos_ - buffer_.data()); }
 
@@ -127,6 +129,7 @@ private:
     }
     void drain();
     void longText(std::string_view text);
+    void fail();
 
     void putOne(std::string_view s) { text(s); }
     void putOne(const std::string& s) { text(s); }
@@ -153,4 +156,5 @@ private:
     std::string* target_ = nullptr;
     unsigned long long flushedBytes_ = 0;
     bool failed_ = false;
+    int writeError_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vrml/field/Fields.h"
+#include "vrml/node/Limits.h"
 #include "vrml/node/VrmlNode.h"
 #include "vrml/node/VrmlNodeGroup.h"
 #include "vrml/node/VrmlNodeProto.h"
@@ -149,6 +150,22 @@ void SceneWriter::writeGroupTransform(VrmlNode*, const std::string& writtenName,
     out_.put("\tsetAttr \".t\" -type \"double3\" ", 0.0, ' ', 0.0, ' ', 0.0, ";\n");
     out_.put("\tsetAttr \".r\" -type \"double3\" ", zeroAngle, ' ', zeroAngle, ' ', zeroAngle, ";\n");
     out_.put("\tsetAttr \".s\" -type \"double3\" ", 1.0, ' ', 1.0, ' ', 1.0, ";\n");
+}
+
+bool SceneWriter::admitNode()
+{
+    if (budgetReached_) return false;
+    const Budgets& budget = budgets();
+    if (++convertedNodes_ > budget.nodesConverted) {
+        diag("Error: the scene needs more than " + std::to_string(budget.nodesConverted) +
+             " nodes (the nodes-converted budget); the rest is not converted.\n");
+        budgetReached_ = true;
+    } else if (out_.bytesWritten() > budget.sceneFileBytes) {
+        diag("Error: the scene file is larger than " + std::to_string(budget.sceneFileBytes) +
+             " bytes (the scene-file budget); the rest is not converted.\n");
+        budgetReached_ = true;
+    }
+    return !budgetReached_;
 }
 
 void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
@@ -322,6 +339,7 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         case ChildSource::None: diag("child node not group/transform\n"); continue;
         }
         if (child == nullptr) continue;
+        if (!admitNode()) return;
 
         if (verbose()) {
             std::string line = "child " + std::to_string(i);

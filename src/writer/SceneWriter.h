@@ -7,6 +7,7 @@
 // names are unique across the file.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -55,6 +56,8 @@ public:
     // scene's root). The walk uses no recursion, so worlds of any depth are safe; a node met
     // again on its own ancestor path is reported and not entered a second time.
     void convertChildren(VrmlNode* node, const std::string& parentPath);
+    // True once the nodes-converted or scene-file budget stopped the conversion.
+    bool budgetReached() const { return budgetReached_; }
 
     // An identity transform named `writtenName` under `parentPath` (empty parts are left out).
     void writeGroupTransform(VrmlNode* node, const std::string& writtenName, const std::string& parentPath);
@@ -209,6 +212,9 @@ private:
     void diagLine(std::string_view text);
     void flushDiagnostics();
     bool verbose() const { return options_.verbose; }
+    // Counts one node about to be converted; false (reported once) when the run's budgets
+    // of converted nodes or scene-file bytes are used up.
+    bool admitNode();
 
     OutputBuffer& out_;
     const ConvertOptions options_;  // a copy: the settings are fixed for the run
@@ -234,6 +240,9 @@ private:
     bool warnedDirectionalLights_ = false;
     bool warnedPointLights_ = false;
     bool warnedSpotLights_ = false;
+
+    std::uint64_t convertedNodes_ = 0;
+    bool budgetReached_ = false;
 
     int lightLinkIndex_ = 2;
     std::vector<CachedMaterial> materialCache_;

@@ -324,13 +324,15 @@ std::vector<ExtremeCase> extremeCases() {
          },
          {"-d", "-w"}, kSceneFile, 0, nullptr, nullptr},
         // The deepest world the parser accepts (each Transform, the Shape and its Box take
-        // one level): converted, dumped and destroyed by recursion at the bound.
+        // one level): converted, dumped and destroyed at the bound. Its
+        // scene file would hold every transform's full path, some 2.7 GB, so the conversion
+        // ends at the scene-file budget; the dump is whole.
         {"DeepestNesting",
          [](WorldWriter& w) {
              const std::size_t depth = VrmlParser::kMaxNestingDepth - 2;
              w.text(kHeader).repeat("Transform { children ", depth).text("Shape { geometry Box { } }").repeat(" }", depth);
          },
-         {"-d"}, kNoSceneFile, 0, nullptr,
+         {"-d"}, kNoSceneFile, 1, "(the scene-file budget)",
          [](const std::string&, const fs::path& work) {
              EXPECT_NE(readFile(work / "test_out.wrl").find("geometry Box {  }"), std::string::npos);
          }},

@@ -156,6 +156,9 @@ TEST(SceneFileChecker, RejectsEachKindOfFault) {
          "bare name 't1Shape5XX6' names 2 nodes"},
         {"name beginning with a digit", "-n \"t1\" -p \"|root\"", "-n \"0x55cb6103f1f0\" -p \"|root\"",
          "begins with a digit"},
+        {"infinite vertex", "\t\t1.000000 0.000000 0.000000\n", "\t\tinf 0.000000 0.000000\n", "malformed .vt row"},
+        {"nan vertex", "\t\t1.000000 0.000000 0.000000\n", "\t\t1.000000 nan 0.000000\n", "malformed .vt row"},
+        {"infinite value", "-type \"double3\" 0.000000", "-type \"double3\" -inf", "unexpected value '-inf'"},
     };
     for (const Case& c : cases) {
         auto violations = checkSceneFile(replaced(kValid, c.from, c.to));

@@ -1,3 +1,4 @@
+#include <cmath>
 #include "SceneFileChecker.h"
 
 #include <charconv>
@@ -38,11 +39,12 @@ std::optional<long> parseLong(std::string_view text) {
     return value;
 }
 
+// A finite decimal number: the package reads no "inf" or "nan".
 bool isNumber(std::string_view text) {
     if (text.empty()) return false;
     double value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
 class Checker {

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kGrowth = 10;
+constexpr size_t kFirstCapacity = 10;
 
 }  // namespace
 
@@ -36,6 +36,7 @@ VrmlMFNode& VrmlMFNode::operator=(const VrmlMFNode& other)
     for (size_t i = 0; i < other.count_; ++i)
         if (other.nodes_[i]) other.nodes_[i]->retain();
     releaseAll();
+    index_.reset();
     if (capacity_ < other.count_) {
         nodes_ = std::make_unique<VrmlNode*[]>(other.count_);
         capacity_ = other.count_;
@@ -49,6 +50,7 @@ VrmlMFNode::~VrmlMFNode() { releaseAll(); }
 
 void VrmlMFNode::releaseAll()
 {
+    index_.reset();
     const size_t count = count_;
     count_ = 0;
     for (size_t i = 0; i < count; ++i)
@@ -57,19 +59,30 @@ void VrmlMFNode::releaseAll()
 
 bool VrmlMFNode::contains(const VrmlNode* node) const
 {
+    if (index_) return index_->count(node) > 0;
     return std::find(nodes_.get(), nodes_.get() + count_, node) != nodes_.get() + count_;
+}
+
+void VrmlMFNode::indexEntries()
+{
+    index_ = std::make_unique<std::unordered_set<const VrmlNode*>>(nodes_.get(), nodes_.get() + count_);
+}
+
+void VrmlMFNode::growTo(size_t capacity)
+{
+    auto grown = std::make_unique<VrmlNode*[]>(capacity);
+    std::copy_n(nodes_.get(), count_, grown.get());
+    nodes_ = std::move(grown);
+    capacity_ = capacity;
 }
 
 void VrmlMFNode::add(VrmlNode* node)
 {
+    if (!index_ && count_ >= kIndexFrom) indexEntries();
     if (contains(node)) return;
-    if (count_ + 1 > capacity_) {
-        auto grown = std::make_unique<VrmlNode*[]>(capacity_ + kGrowth);
-        std::copy_n(nodes_.get(), count_, grown.get());
-        nodes_ = std::move(grown);
-        capacity_ += kGrowth;
-    }
+    if (count_ + 1 > capacity_) growTo(capacity_ < kFirstCapacity ? kFirstCapacity : capacity_ + capacity_ / 2);
     nodes_[count_++] = node;
+    if (index_) index_->insert(node);
     if (node) node->retain();
 }
 
@@ -82,11 +95,13 @@ void VrmlMFNode::remove(const VrmlNode* node)
     VrmlNode* removed = *found;
     std::copy(found + 1, end, found);
     --count_;
+    if (index_ && std::find(begin, begin + count_, node) == begin + count_) index_->erase(node);
     if (removed) removed->release();
 }
 
 void VrmlMFNode::removeAllFromBack()
 {
+    index_.reset();
     while (count_ > 0) {
         VrmlNode* removed = nodes_[--count_];
         if (removed) removed->release();

@@ -1,8 +1,10 @@
 // A list of node references. Every non-null entry holds one counted reference to its node;
-// null entries are allowed. The array grows ten entries at a time and never shrinks.
+// null entries are allowed. The array grows geometrically and never shrinks; a long list
+// keeps an index of its entries, so that adding one is not a scan of the whole list.
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <unordered_set>
 
 #include "vrml/field/VrmlField.h"
 
@@ -44,6 +46,12 @@ public:
 
 private:
     void releaseAll();
+    void growTo(size_t capacity);
+    // The index of entries, built once the list is long enough to need it.
+    void indexEntries();
+
+    static constexpr size_t kIndexFrom = 32;
+    std::unique_ptr<std::unordered_set<const VrmlNode*>> index_;
 
     std::unique_ptr<VrmlNode*[]> nodes_;
     size_t capacity_ = 0;

@@ -23,7 +23,7 @@ struct GifImage {
 };
 
 // Most frames read from one file; later ones are ignored.
-inline constexpr std::size_t kMaxGifFrames = 256;
+using limits::kMaxGifFrames;
 
 // Decodes `data` into `image`. Messages go to the error channel of `systemServices`
 // as "Image reader: <message>\n". Returns false after an error; `image` is then

@@ -4,5 +4,6 @@
 
 #include <cstddef>
 
-// Most bytes one decoded image (all frames together) or one sound's samples may use.
-inline constexpr std::size_t kMaxMediaBytes = std::size_t{256} << 20;
+#include "vrml/node/Limits.h"
+
+using limits::kMaxMediaBytes;

@@ -1,11 +1,13 @@
 #include "vrml/node/VrmlNode.h"
 
 #include "vrml/field/VrmlField.h"
+#include "vrml/node/Limits.h"
 #include "vrml/node/System.h"
 #include "vrml/node/VrmlNodeDecl.h"
 #include "vrml/node/VrmlScope.h"
 #include "vrml/reader/VrmlScene.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -97,8 +99,12 @@ private:
         std::size_t next = 0;
     };
 
+    // Every node the walk that adds nodes to a scene enters counts against the load's
+    // budget: a graph that uses its nodes again and again has exponentially many paths,
+    // and the walk follows each. Once that budget is used up, no walk goes further.
     void enter(std::vector<Frame>& frames, VrmlNode* node, const Kept& args)
     {
+        if (bit_ == VrmlNode::kAddToScene ? !LoadBudget::admit(0) : LoadBudget::exhausted()) return;
         node->visiting_ |= bit_;
         Frame frame{node, {}, 0};
         collecting_ = &frame.items;
@@ -113,6 +119,15 @@ private:
 };
 
 namespace {
+
+// Writes `indent` spaces in blocks: deep worlds indent every line of their dump by hundreds of
+// spaces, and writing them one character at a time made the dump several times slower.
+void writeIndent(std::ostream& out, int indent)
+{
+    static constexpr char kSpaces[] = "                                                                ";
+    constexpr int kBlock = sizeof kSpaces - 1;
+    for (; indent > 0; indent -= kBlock) out.write(kSpaces, indent < kBlock ? indent : kBlock);
+}
 
 DeferredWalk<VrmlScene*, const char*> addToSceneWalk(
     VrmlNode::kAddToScene, [](VrmlNode* node, VrmlScene* scene, const char* url) { node->addToScene(scene, url); });
@@ -308,15 +323,36 @@ void VrmlNode::applyInverseTransform(Viewer* viewer)
     if (VrmlNode* parent = enclosingTransform()) parent->applyInverseTransform(viewer);
 }
 
+std::string VrmlNode::routeKey(const char* fromEventOut, const VrmlNode* toNode, const char* toEventIn)
+{
+    std::string key(reinterpret_cast<const char*>(&toNode), sizeof toNode);
+    key += fromEventOut;
+    key += '\0';
+    key += toEventIn;
+    return key;
+}
+
 void VrmlNode::addRoute(const char* fromEventOut, VrmlNode* toNode, const char* toEventIn)
 {
     if (!fromEventOut) fromEventOut = "";
     if (!toEventIn) toEventIn = "";
-    for (VrmlRoute* route = routes_; route; route = route->next) {
-        if (route->toNode == toNode && route->fromEventOut == fromEventOut
-            && route->toEventIn == toEventIn)
-            return;
+    // A node with many routes keeps a set of them, so that refusing a repeated route is
+    // not a walk over all of them.
+    if (!routeKeys_ && routeCount_ >= kRouteIndexFrom) {
+        routeKeys_ = std::make_unique<std::unordered_set<std::string>>();
+        for (VrmlRoute* route = routes_; route; route = route->next)
+            routeKeys_->insert(routeKey(route->fromEventOut.c_str(), route->toNode, route->toEventIn.c_str()));
     }
+    if (routeKeys_) {
+        if (!routeKeys_->insert(routeKey(fromEventOut, toNode, toEventIn)).second) return;
+    } else {
+        for (VrmlRoute* route = routes_; route; route = route->next) {
+            if (route->toNode == toNode && route->fromEventOut == fromEventOut
+                && route->toEventIn == toEventIn)
+                return;
+        }
+    }
+    ++routeCount_;
     auto* route = new VrmlRoute{fromEventOut, toNode, toEventIn, nullptr, routes_};
     if (routes_) routes_->prev = route;
     routes_ = route;
@@ -356,7 +392,7 @@ std::ostream& VrmlNode::writeFieldLine(std::ostream& out, int indent, const char
                                        const VrmlField& value)
 {
     out << '\n';
-    for (int i = 0; i < indent; ++i) out << ' ';
+    writeIndent(out, indent);
     out << fieldName << ' ';
     return value.print(out);
 }
@@ -438,7 +474,7 @@ private:
         fillStream_.clear();
         current_ = &frame;
         filling_ = &fillStream_;
-        for (int i = 0; i < indent; ++i) fillStream_ << ' ';
+        writeIndent(fillStream_, indent);
         if (node.hasName()) fillStream_ << "DEF " << node.name() << ' ';
         fillStream_ << node.typeName() << " { ";
         node.printFields(fillStream_, indent + 4);
@@ -453,6 +489,13 @@ private:
         open(root, indent);
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
+            if (!out) {
+                // The stream refuses more (its budget is used up, the disk is full):
+                // the rest of the walk would write nothing.
+                frame.node->visiting_ &= static_cast<std::uint8_t>(~VrmlNode::kPrint);
+                frames_.pop_back();
+                continue;
+            }
             if (frame.nextNested < frame.nested.size()) {
                 Nested nested = frame.nested[frame.nextNested++];
                 out.write(frame.text.data() + frame.written,

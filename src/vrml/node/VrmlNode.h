@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <unordered_set>
 
 class VrmlField;
 class VrmlNode;
@@ -240,7 +242,12 @@ private:
     friend class VisitScope;
     template <class... Args> friend class DeferredWalk;
 
+    static constexpr std::size_t kRouteIndexFrom = 16;
+    static std::string routeKey(const char* fromEventOut, const VrmlNode* toNode, const char* toEventIn);
+
     VrmlRoute* routes_ = nullptr;
+    std::size_t routeCount_ = 0;
+    std::unique_ptr<std::unordered_set<std::string>> routeKeys_;  // built for many routes
     std::int32_t refCount_ = 0;
     mutable std::uint8_t visiting_ = 0;
     bool enteredInScope_ = false;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "vrml/field/VrmlMFNode.h"
 #include "vrml/field/VrmlMFString.h"
@@ -35,7 +36,21 @@ VrmlNodeDecl::~VrmlNodeDecl() = default;
 
 void VrmlNodeDecl::release()
 {
-    if (--refCount_ == 0) delete this;
+    if (--refCount_ != 0) return;
+    // A declaration's scope holds the PROTOs declared inside its body, so destroying one
+    // releases the next: nested destructor calls would use stack in proportion to the
+    // nesting. Nested releases only queue; the outermost destroys the queue in a loop.
+    static std::vector<VrmlNodeDecl*> pending;
+    static bool draining = false;
+    pending.push_back(this);
+    if (draining) return;
+    draining = true;
+    while (!pending.empty()) {
+        VrmlNodeDecl* decl = pending.back();
+        pending.pop_back();
+        delete decl;
+    }
+    draining = false;
 }
 
 void VrmlNodeDecl::setExternLoader(ExternLoader loader) { loaderSlot() = loader; }

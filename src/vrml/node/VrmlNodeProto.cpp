@@ -1,5 +1,7 @@
 #include "vrml/node/VrmlNodeProto.h"
 
+#include "vrml/node/Limits.h"
+
 #include "vrml/node/NewestFirst.h"
 #include "vrml/node/System.h"
 #include "vrml/node/VrmlScope.h"
@@ -106,7 +108,8 @@ void VrmlNodeProto::instantiate()
 {
     systemServices->debug("%s::%s instantiate\n", decl_ ? decl_->name() : "", name());
 
-    if (!nodes_ && decl_) {
+    // An instance the load's budget refuses stays empty.
+    if (!nodes_ && decl_ && LoadBudget::admitInstance()) {
         VrmlMFNode* body = decl_->implementation();
         std::size_t count = body ? body->size() : 0;
 
@@ -163,6 +166,15 @@ void VrmlNodeProto::instantiate()
         }
     }
     instantiated_ = true;
+}
+
+void VrmlNodeProto::dropInstance()
+{
+    eventIns_.clear();
+    std::unique_ptr<VrmlMFNode> nodes = std::move(nodes_);
+    std::unique_ptr<VrmlScope> scope = std::move(scope_);
+    nodes.reset();
+    scope.reset();
 }
 
 void VrmlNodeProto::addToScene(VrmlScene* scene, const char* relativeUrl)

@@ -36,6 +36,10 @@ public:
     // The copied node at an index, or null.
     VrmlNode* nodeAt(long index) const;
     std::size_t nodeCount() const { return nodes_ ? nodes_->size() : 0; }
+    // Gives up the instantiated copies of the body (and the eventIn targets among them):
+    // the copies may hold this very instance through an IS-mapped node field, a cycle that
+    // clearing the instance's own fields does not reach.
+    void dropInstance();
     bool isInstantiated() const { return instantiated_; }
     // Makes the private copy of the body (once) and connects it.
     void instantiate();

@@ -1,6 +1,7 @@
 #include "vrml/nodes/VrmlNodeInline.h"
 
 #include "vrml/field/VrmlMFNode.h"
+#include "vrml/node/Limits.h"
 #include "vrml/node/System.h"
 #include "vrml/node/VrmlFieldTable.h"
 #include "vrml/nodes/BuiltInDecl.h"
@@ -83,7 +84,7 @@ std::map<std::string, std::set<std::string>>& inlineAncestors()
     return ancestors;
 }
 
-constexpr std::size_t kMaxInlineDepth = 64;
+using limits::kMaxInlineDepth;
 
 // The same file reached through differently written urls gives the same key.
 std::string fileKey(const std::string& url)
@@ -124,23 +125,22 @@ void VrmlNodeInline::loadInline(const char* baseUrl)
     loaded_ = true;
     if (url_.size() == 0) return;
 
-    auto scope = std::make_unique<VrmlScope>();
     const Doc base(baseUrl, nullptr);
     const std::string recorded = baseUrl_.get() ? baseUrl_.get() : "<null>";
-    std::string loadedUrl;
-    std::unique_ptr<VrmlMFNode> nodes = VrmlScene::readFirstUrl(
-        url_, &base, scope.get(), "Couldn't read url '%s': %s\n", &loadedUrl,
+    std::optional<VrmlScene::InlineWorld> world = VrmlScene::readFirstUrl(
+        url_, &base, "Couldn't read url '%s': %s\n",
         [recorded](const char* url) {
             systemServices->debug("Trying to read url '%s' (relative %s)\n", url, recorded.c_str());
         });
 
-    if (!nodes) {
+    if (!world) {
         const char* first = url_.get(0);
         systemServices->warning("couldn't load Inline %s (relative %s)\n", first ? first : "",
                                 recorded.c_str());
         return;
     }
 
+    const std::string& loadedUrl = world->url;
     std::set<std::string> reachedFrom;
     if (baseUrl) {
         const std::string parent = fileKey(baseUrl);
@@ -157,8 +157,8 @@ void VrmlNodeInline::loadInline(const char* baseUrl)
     }
     inlineAncestors()[fileKey(loadedUrl)].insert(reachedFrom.begin(), reachedFrom.end());
 
-    scope_ = std::move(scope);
+    scope_ = world->scope;
     baseUrl_.set(loadedUrl.c_str());
     removeAllChildren();
-    addChildren(*nodes);
+    addChildren(*world->nodes);
 }

@@ -41,6 +41,6 @@ private:
     static const VrmlFieldTable& fieldTable();
 
     VrmlMFString url_;
-    std::unique_ptr<VrmlScope> scope_;
+    std::shared_ptr<VrmlScope> scope_;  // shared with other Inlines of the same url
     bool loaded_ = false;
 };

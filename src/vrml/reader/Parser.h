@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "vrml/field/VrmlField.h"
+#include "vrml/node/Limits.h"
 #include "vrml/reader/Scanner.h"
 
 class Doc;
@@ -47,7 +48,7 @@ class VrmlScope;
 class VrmlParser {
 public:
     // Deepest nesting of node bodies, PROTO declarations and node-list brackets.
-    static constexpr int kMaxNestingDepth = 30000;
+    static constexpr int kMaxNestingDepth = limits::kMaxNestingDepth;
 
     enum Result { kAccepted = 0, kSyntaxError = 1, kStackOverflow = 2 };
 

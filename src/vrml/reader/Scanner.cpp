@@ -561,6 +561,7 @@ bool VrmlScanner::readTuple(int count, Number* out) {
         const char* p = cursor_;
         int lines = 0;
         bool refilled = false;
+        int clamped[4] = {-1, -1, -1, -1};  // line offset of each value clamped to the finite range
         int i = 0;
         for (; i < count; ++i) {
             if (i > 0) {
@@ -592,9 +593,21 @@ bool VrmlScanner::readTuple(int count, Number* out) {
             }
             if (length == 0) return false;
             out[i] = convertNumber<Number>(p, p + length);
+            if constexpr (!kInteger) {
+                // Beyond the type's range: the largest finite value of that sign, so that
+                // no infinity reaches the scene file or the dump.
+                if (std::isinf(out[i])) {
+                    out[i] = std::copysign(std::numeric_limits<Number>::max(), out[i]);
+                    if (i < 4) clamped[i] = lines;
+                }
+            }
             p += length;
         }
         if (refilled) continue;
+        for (int j = 0; j < count && j < 4; ++j)
+            if (clamped[j] >= 0)
+                systemServices->warning("line %d: number out of range; read as %g\n", lineNumber_ + clamped[j],
+                                        static_cast<double>(out[j]));
         cursor_ = p;
         lineNumber_ += lines;
         return true;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "vrml/field/VrmlField.h"
+#include "vrml/node/Limits.h"
 #include "vrml/reader/InputSource.h"
 
 // Token codes: 0 is the end of input, 1 to 255 a single character (its byte value),
@@ -113,7 +114,7 @@ public:
     void reportParseError(std::string_view message);
 
     // Largest pixel array an SFImage may ask for.
-    static constexpr std::int64_t kMaxImageBytes = std::int64_t(256) << 20;
+    static constexpr std::int64_t kMaxImageBytes = limits::kMaxImageBytes;
 
 private:
     enum State : std::uint8_t {

@@ -1,6 +1,7 @@
 #include "vrml/reader/VrmlScene.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,15 +9,19 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <sys/stat.h>
+
 #include "vrml/field/VrmlMFNode.h"
 #include "vrml/field/VrmlMFString.h"
 #include "vrml/field/VrmlSFBool.h"
 #include "vrml/field/VrmlSFNode.h"
 #include "vrml/field/VrmlSFString.h"
+#include "vrml/node/Limits.h"
 #include "vrml/node/System.h"
 #include "vrml/node/VrmlNode.h"
 #include "vrml/node/VrmlNodeDecl.h"
 #include "vrml/node/VrmlNodeGroup.h"
+#include "vrml/node/VrmlNodeProto.h"
 #include "vrml/node/VrmlScope.h"
 #include "vrml/nodes/Bindables.h"
 #include "vrml/nodes/VrmlNodeAnchor.h"
@@ -25,6 +30,7 @@
 #include "vrml/nodes/VrmlNodeScript.h"
 #include "vrml/nodes/VrmlNodeTimeSensor.h"
 #include "vrml/reader/Doc.h"
+#include "vrml/reader/OutputFile.h"
 #include "vrml/reader/GzipInputSource.h"
 #include "vrml/reader/InputSource.h"
 #include "vrml/reader/Parser.h"
@@ -37,14 +43,17 @@ namespace {
 // through a chain of Inlines) is refused, and the total number of Inline documents is
 // bounded, so that a hostile world cannot make loading endless.
 struct InlineLoads {
-    static constexpr std::size_t kMaxDocuments = 10000;
+    static constexpr std::size_t kMaxDocuments = limits::kMaxInlineDocuments;
     std::unordered_map<std::string, std::string> includedBy;
     std::size_t count = 0;
+    // The worlds read so far, by resolved url; kept only while the load runs.
+    std::unordered_map<std::string, VrmlScene::InlineWorld> read;
 
     void reset()
     {
         includedBy.clear();
         count = 0;
+        read.clear();
     }
 
     // True when `url` may be read as an Inline of the document `base`.
@@ -123,6 +132,7 @@ void clearNodeFields(VrmlNode* node)
             if (entry.type == VrmlField::MFNODE) node->setField(entry.name.c_str(), noNodes);
         }
     }
+    if (VrmlNodeProto* proto = node->asProto()) proto->dropInstance();
     if (VrmlNodeScript* script = node->asScript()) {
         for (const VrmlNodeScript::Declaration& declaration : script->fields()) {
             if (declaration.type == VrmlField::SFNODE) node->setField(declaration.name.c_str(), noNode);
@@ -167,7 +177,7 @@ VrmlScene::VrmlScene(const char* url, const char* localCopy)
     root_->addToScene(this, url);
     if (url) {
         loadSucceeded_ = loadWorld(url, localCopy);
-        if (!loadSucceeded_) systemServices->error("Couldn't load '%s'.\n", url);
+        if (!loadSucceeded_) systemServices->error("Couldn't load '%s': %s.\n", url, loadFailure_.c_str());
     }
 }
 
@@ -175,6 +185,7 @@ VrmlScene::~VrmlScene()
 {
     // Detach the world first, so that nodes destroyed below no longer reach back into
     // the scene's lists and scope while those are being taken apart.
+    tearingDown_ = true;
     root_->addToScene(nullptr, nullptr);
     root_->removeAllChildren();
     breakCycles();
@@ -225,8 +236,14 @@ bool VrmlScene::loadWorld(const char* url, const char* localCopy)
     auto document = localCopy ? std::make_unique<Doc>(localCopy, nullptr)
                               : std::make_unique<Doc>(url, urlDoc_.get());
     inlineLoads().reset();
+    LoadBudget::reset();
+    // The worlds Inlines share are held by the Inlines once the load is over, also when it
+    // ends early, so nothing of this scene outlives it in the record of the load.
+    struct ForgetReadWorlds {
+        ~ForgetReadWorlds() { inlineLoads().read.clear(); }
+    } forgetReadWorlds;
     auto scope = std::make_unique<VrmlScope>(nullptr);
-    std::unique_ptr<VrmlMFNode> nodes = readWRL(document.get(), scope.get());
+    std::unique_ptr<VrmlMFNode> nodes = readWRL(document.get(), scope.get(), &loadFailure_);
     if (!nodes) return false;
 
     std::unique_ptr<Doc> urlDocument;
@@ -245,12 +262,22 @@ bool VrmlScene::loadWorld(const char* url, const char* localCopy)
     return true;
 }
 
-std::unique_ptr<VrmlMFNode> VrmlScene::readWRL(Doc* doc, VrmlScope* scope)
+std::unique_ptr<VrmlMFNode> VrmlScene::readWRL(Doc* doc, VrmlScope* scope, std::string* failure)
 {
     systemServices->debug("readWRL %s\n", orNull(doc ? doc->urlText() : nullptr));
     if (!doc) return nullptr;
+    errno = 0;
     std::FILE* file = doc->fopen("rb");
-    if (!file) return nullptr;
+    if (!file) {
+        if (failure) *failure = errno != 0 ? std::strerror(errno) : "not a local file";
+        return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        if (failure) *failure = std::strerror(EISDIR);
+        doc->closeFile();
+        return nullptr;
+    }
 
     std::unique_ptr<VrmlScope> temporaryScope;
     if (!scope) {
@@ -268,13 +295,31 @@ std::unique_ptr<VrmlMFNode> VrmlScene::readWRL(Doc* doc, VrmlScope* scope)
         nodes = parser.takeResult();
     }
     doc->closeFile();
+    if (!nodes && failure) *failure = "no nodes in the file";
     return nodes;
 }
 
-std::unique_ptr<VrmlMFNode> VrmlScene::readFirstUrl(const VrmlMFString& urls, const Doc* base,
-                                                    VrmlScope* scope, const char* failureFormat,
-                                                    std::string* loadedUrl,
-                                                    const std::function<void(const char*)>& trace)
+namespace {
+
+// Why an Inline or EXTERNPROTO url cannot be read ("" when it can): only regular files
+// are, since a FIFO or a device would block or never end, and "-" is no standard input
+// here (that is for the main world alone).
+std::string unreadableReference(Doc& document)
+{
+    std::string name;
+    if (!document.localFileName(name)) return "not a local file";
+    if (name == "-") return "standard input is read only as the main world";
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0) return std::strerror(errno);
+    if (!S_ISREG(status.st_mode)) return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    return {};
+}
+
+}  // namespace
+
+std::optional<VrmlScene::InlineWorld> VrmlScene::readFirstUrl(const VrmlMFString& urls, const Doc* base,
+                                                               const char* failureFormat,
+                                                               const std::function<void(const char*)>& trace)
 {
     Doc document;
     const std::size_t count = urls.size();
@@ -285,16 +330,21 @@ std::unique_ptr<VrmlMFNode> VrmlScene::readFirstUrl(const VrmlMFString& urls, co
         document.assignUrl(url, base);
         const std::string resolved = document.urlText() ? document.urlText() : "";
         const std::string including = base && base->urlText() ? base->urlText() : "";
-        if (!inlineLoads().admit(resolved, including)) return nullptr;
-        std::unique_ptr<VrmlMFNode> nodes = readWRL(&document, scope);
+        InlineLoads& loads = inlineLoads();
+        if (!loads.admit(resolved, including)) return std::nullopt;
+        if (auto earlier = loads.read.find(resolved); earlier != loads.read.end()) return earlier->second;
+        std::string failure = unreadableReference(document);
+        auto scope = std::make_shared<VrmlScope>();
+        std::unique_ptr<VrmlMFNode> nodes = failure.empty() ? readWRL(&document, scope.get(), &failure) : nullptr;
         if (nodes) {
-            if (loadedUrl) *loadedUrl = document.urlText() ? document.urlText() : "";
-            return nodes;
+            InlineWorld world{std::move(scope), std::move(nodes), document.urlText() ? document.urlText() : ""};
+            loads.read.emplace(resolved, world);
+            return world;
         }
         if (i + 1 < count && !startsWith(url, "urn:"))
-            systemServices->warning(failureFormat, url, std::strerror(errno));
+            systemServices->warning(failureFormat, url, failure.c_str());
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 VrmlNodeDecl* VrmlScene::readPROTO(const VrmlMFString* urls, const Doc* base)
@@ -308,7 +358,8 @@ VrmlNodeDecl* VrmlScene::readPROTO(const VrmlMFString* urls, const Doc* base)
         const char* url = urls->get(i);
         if (!url) continue;
         document.assignUrl(url, base);
-        readWRL(&document, &scope);  // the nodes of the file are not wanted
+        std::string failure = unreadableReference(document);
+        if (failure.empty()) readWRL(&document, &scope, &failure);  // the nodes of the file are not wanted
 
         const char* hash = std::strrchr(url, '#');
         if (hash) {
@@ -320,7 +371,8 @@ VrmlNodeDecl* VrmlScene::readPROTO(const VrmlMFString* urls, const Doc* base)
         if (found) {
             found->setLoadedUrl(document.urlText());
         } else if (i + 1 < count && !startsWith(url, "urn:")) {
-            systemServices->warning("Couldn't read EXTERNPROTO url '%s': %s\n", url, std::strerror(errno));
+            if (failure.empty() || failure == "no nodes in the file") failure = "no such PROTO in the file";
+            systemServices->warning("Couldn't read EXTERNPROTO url '%s': %s\n", url, failure.c_str());
         }
     }
     return found;
@@ -398,21 +450,45 @@ void VrmlScene::sendBind(VrmlNode* node)
 
 bool VrmlScene::save(const char* fileName)
 {
-    Doc document(fileName, nullptr);
-    std::ostream* out = document.openOutput();
-    if (!out) return false;
-    *out << "#VRML V2.0 utf8\n";
-    root_->print(*out, 0);
-    out->flush();
-    return true;
+    if (!fileName) return false;
+    OutputFile file;
+    if (!file.open(fileName)) {
+        systemServices->error("Error: could not create '%s': %s\n", fileName, file.errorText().c_str());
+        return false;
+    }
+    bool overLimit = false;
+    int writeError = 0;
+    {
+        BoundedFileBuffer buffer(file.stream(), budgets().dumpBytes);
+        std::ostream out(&buffer);
+        out << "#VRML V2.0 utf8\n";
+        root_->print(out, 0);
+        out.flush();
+        overLimit = buffer.overLimit();
+        writeError = buffer.writeError();
+    }
+    if (overLimit)
+        systemServices->error("Error: the dump '%s' is larger than %llu bytes (the dump budget); the rest is "
+                              "not written.\n",
+                              fileName, static_cast<unsigned long long>(budgets().dumpBytes));
+    if (!file.commit(writeError)) {
+        systemServices->error("Error: could not write '%s': %s\n", fileName, file.errorText().c_str());
+        return false;
+    }
+    return !overLimit;
 }
 
 // ---------------------------------------------------------------------------------
 // Kind lists and bind stacks
 
-void VrmlScene::removeAll(NodeList& list, VrmlNode* node)
+void VrmlScene::removeFrom(NodeList& list, VrmlNode* node)
 {
-    list.erase(std::remove(list.begin(), list.end(), node), list.end());
+    if (tearingDown_) return;
+    // A node is on a list once at most. A world is taken apart from its last child, so the
+    // nodes leave mostly from the back: searching from there keeps tearing down a world
+    // of many sensors linear.
+    const auto found = std::find(list.rbegin(), list.rend(), node);
+    if (found != list.rend()) list.erase(std::next(found).base());
 }
 
 void VrmlScene::pushBound(BindStack& stack, VrmlNode* node)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,20 +58,29 @@ public:
 
     // Parses one file into the given scope (a temporary one when null). The result
     // holds the file's top-level nodes, or is null when it has none.
-    static std::unique_ptr<VrmlMFNode> readWRL(Doc* doc, VrmlScope* scope);
+    // `failure`, when given, receives why no nodes came (the system's text for a file
+    // that cannot be opened, or "no nodes in the file").
+    static std::unique_ptr<VrmlMFNode> readWRL(Doc* doc, VrmlScope* scope, std::string* failure = nullptr);
     // The EXTERNPROTO loader: the declaration named by the first url that yields one,
     // relative to the base document (which may be null). The result carries one
     // counted reference for the caller (release it, never delete it), or is null.
     static VrmlNodeDecl* readPROTO(const VrmlMFString* urls, const Doc* base);
-    // Reads the first url of the list (each relative to base) that yields nodes into
-    // the given scope. A failing url other than the last is reported as
-    // "<failureFormat>" with the url and strerror(errno), except "urn:" urls.
-    // `trace`, when set, runs before each attempt with the url. On success
-    // `loadedUrl` receives the url of the document read.
-    static std::unique_ptr<VrmlMFNode> readFirstUrl(const VrmlMFString& urls, const Doc* base,
-                                                    VrmlScope* scope, const char* failureFormat,
-                                                    std::string* loadedUrl,
-                                                    const std::function<void(const char*)>& trace = {});
+    // A world read for an Inline: its top-level nodes, the names they were read with and
+    // the url it was read from.
+    struct InlineWorld {
+        std::shared_ptr<VrmlScope> scope;
+        std::shared_ptr<const VrmlMFNode> nodes;
+        std::string url;
+    };
+    // Reads the first url of the list (each relative to base) that yields nodes. A failing
+    // url other than the last is reported as "<failureFormat>" with the url and the reason,
+    // except "urn:" urls. `trace`, when set, runs before each attempt with the url. An url
+    // already read during the current load gives the world read then (shared, not read
+    // again): a world that inlines one file many times holds it once. Null when no url
+    // yields nodes.
+    static std::optional<InlineWorld> readFirstUrl(const VrmlMFString& urls, const Doc* base,
+                                                   const char* failureFormat,
+                                                   const std::function<void(const char*)>& trace = {});
 
     // A node that holds itself through its own node-valued fields (a USE of a node
     // inside its own body). Such a cycle keeps its nodes alive for ever, so the reader
@@ -81,7 +91,9 @@ public:
     // made without a scene, once its caller is done with the nodes.
     static void breakPendingCycles();
 
-    // Writes the world as VRML text; false when the file cannot be opened.
+    // Writes the world as VRML text, whole or not at all (see OutputFile); false, reported
+    // through the error channel, when the file cannot be written or the dump budget is
+    // reached (the part written then stays).
     bool save(const char* fileName);
 
     VrmlNodeGroup* root() { return root_; }
@@ -99,23 +111,23 @@ public:
 
     // Kind lists: adding appends; removing drops every entry of the node.
     void registerBackground(VrmlNode* node) { backgrounds_.push_back(node); }
-    void unregisterBackground(VrmlNode* node) { removeAll(backgrounds_, node); }
+    void unregisterBackground(VrmlNode* node) { removeFrom(backgrounds_, node); }
     void registerFog(VrmlNode* node) { fogs_.push_back(node); }
-    void unregisterFog(VrmlNode* node) { removeAll(fogs_, node); }
+    void unregisterFog(VrmlNode* node) { removeFrom(fogs_, node); }
     void registerNavigationInfo(VrmlNode* node) { navigationInfos_.push_back(node); }
-    void unregisterNavigationInfo(VrmlNode* node) { removeAll(navigationInfos_, node); }
+    void unregisterNavigationInfo(VrmlNode* node) { removeFrom(navigationInfos_, node); }
     void registerViewpoint(VrmlNode* node) { viewpoints_.push_back(node); }
-    void unregisterViewpoint(VrmlNode* node) { removeAll(viewpoints_, node); }
+    void unregisterViewpoint(VrmlNode* node) { removeFrom(viewpoints_, node); }
     void registerScopedLight(VrmlNode* node) { scopedLights_.push_back(node); }
-    void unregisterScopedLight(VrmlNode* node) { removeAll(scopedLights_, node); }
+    void unregisterScopedLight(VrmlNode* node) { removeFrom(scopedLights_, node); }
     void registerScript(VrmlNode* node) { scripts_.push_back(node); }
-    void unregisterScript(VrmlNode* node) { removeAll(scripts_, node); }
+    void unregisterScript(VrmlNode* node) { removeFrom(scripts_, node); }
     void registerTimeSensor(VrmlNode* node) { timeSensors_.push_back(node); }
-    void unregisterTimeSensor(VrmlNode* node) { removeAll(timeSensors_, node); }
+    void unregisterTimeSensor(VrmlNode* node) { removeFrom(timeSensors_, node); }
     void registerAudioClip(VrmlNode* node) { audioClips_.push_back(node); }
-    void unregisterAudioClip(VrmlNode* node) { removeAll(audioClips_, node); }
+    void unregisterAudioClip(VrmlNode* node) { removeFrom(audioClips_, node); }
     void registerMovie(VrmlNode* node) { movies_.push_back(node); }
-    void unregisterMovie(VrmlNode* node) { removeAll(movies_, node); }
+    void unregisterMovie(VrmlNode* node) { removeFrom(movies_, node); }
 
     const NodeList& backgrounds() const { return backgrounds_; }
     const NodeList& fogs() const { return fogs_; }
@@ -181,7 +193,7 @@ private:
         std::string eventIn;
     };
 
-    static void removeAll(NodeList& list, VrmlNode* node);
+    void removeFrom(NodeList& list, VrmlNode* node);
     void breakCycles();
     void bindByName(const char* name);
     void sendBind(VrmlNode* node);
@@ -193,6 +205,9 @@ private:
     VrmlNodeGroup* root_ = nullptr;  // owned by the scene (one reference held)
     std::unique_ptr<VrmlScope> scope_;
     bool modified_ = false;
+    // Set while the scene is taken apart: its lists are cleared whole afterwards, so nodes
+    // leaving them one by one (each a search of its list) are not looked for.
+    bool tearingDown_ = false;
     bool newView_ = false;
     double delta_ = 0.5;
     std::unique_ptr<VrmlMFString> pendingUrls_;
@@ -202,6 +217,7 @@ private:
     std::vector<WorldCallback> worldCallbacks_;
     double lastFrameTime_ = 0.0;
     bool loadSucceeded_ = false;
+    std::string loadFailure_;  // why the last loadWorld found no nodes
 
     NodeList backgrounds_, fogs_, navigationInfos_, viewpoints_, scopedLights_, scripts_,
         timeSensors_, audioClips_, movies_;

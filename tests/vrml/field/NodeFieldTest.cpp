@@ -1,4 +1,5 @@
 // Node references held by SFNode and MFNode: counting, list maintenance, text form.
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -104,20 +105,38 @@ TEST(FieldMFNodeTest, AddSkipsNodesAlreadyThere)
     EXPECT_EQ(list.size(), 2u);
 }
 
-TEST(FieldMFNodeTest, CapacityGrowsByTen)
+TEST(FieldMFNodeTest, CapacityGrowsGeometrically)
 {
     Held nodes[21];
     VrmlMFNode list;
     EXPECT_EQ(list.capacity(), 0u);
     for (int i = 0; i < 21; ++i) {
         list.add(nodes[i].node);
-        const size_t expected = i < 10 ? 10 : i < 20 ? 20 : 30;
+        const size_t expected = i < 10 ? 10 : i < 15 ? 15 : 22;
         EXPECT_EQ(list.capacity(), expected) << "after add " << i + 1;
     }
     // Removing never gives capacity back.
     for (Held& held : nodes) list.remove(held.node);
     EXPECT_EQ(list.size(), 0u);
-    EXPECT_EQ(list.capacity(), 30u);
+    EXPECT_EQ(list.capacity(), 22u);
+    for (Held& held : nodes) EXPECT_EQ(held.extraRefs(), 0);
+}
+
+// A long list answers "already there?" from its index; the index follows removals.
+TEST(FieldMFNodeTest, LongListsStillRefuseDuplicates)
+{
+    std::vector<Held> nodes(100);
+    VrmlMFNode list;
+    for (int round = 0; round < 2; ++round)
+        for (Held& held : nodes) list.add(held.node);
+    EXPECT_EQ(list.size(), 100u);
+    list.remove(nodes[50].node);
+    EXPECT_FALSE(list.contains(nodes[50].node));
+    list.add(nodes[50].node);
+    list.add(nodes[50].node);
+    EXPECT_EQ(list.size(), 100u);
+    EXPECT_EQ(list[99], nodes[50].node);
+    list.removeAllFromBack();
     for (Held& held : nodes) EXPECT_EQ(held.extraRefs(), 0);
 }
 

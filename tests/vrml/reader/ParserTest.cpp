@@ -448,4 +448,18 @@ TEST(ParserDepth, BracketsAndPrototypesCount)
     EXPECT_EQ(parsedProtos.errors, "Error near line 1: parser stack overflow\n");
 }
 
+// PROTOs declared inside PROTO bodies, as deep as the parser allows, are taken apart
+// without recursing once per level (which overflowed the stack from a few thousand).
+TEST(ParserDepth, DeeplyNestedDeclarationsAreDestroyed)
+{
+    const int depth = VrmlParser::kMaxNestingDepth / 2 - 10;
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "PROTO P [ ] { ";
+    for (int i = 0; i < depth; ++i) text += "Group { } } ";
+    text += "Group { }";
+    ParsedText parsed = parseVrml(text);
+    EXPECT_EQ(parsed.errors, "");
+    EXPECT_EQ(parsed.count(), 1u);
+}
+
 }  // namespace

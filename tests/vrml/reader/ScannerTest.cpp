@@ -206,7 +206,7 @@ struct FloatCase {
 };
 
 TEST(Scanner, SFFloatForms) {
-    const double inf = std::numeric_limits<double>::infinity();
+    const double largest = std::numeric_limits<float>::max();
     const FloatCase cases[] = {
         {"1.e5", 1e5, TOK_END, ""},
         {"-2.E-3", -2e-3, TOK_END, ""},
@@ -220,8 +220,9 @@ TEST(Scanner, SFFloatForms) {
         {"1e", 1.0, TOK_IDENTIFIER, "e"},
         {"2e+", 2.0, TOK_IDENTIFIER, "e+"},
         {"007.25", 7.25, TOK_END, ""},
-        {"1e400", inf, TOK_END, ""},
-        {"-1e400", -inf, TOK_END, ""},
+        {"1e400", largest, TOK_END, ""},
+        {"-1e400", -largest, TOK_END, ""},
+        {"3.5e38", largest, TOK_END, ""},
         {"1e-400", 0.0, TOK_END, ""},
         {"1.5.5", 1.5, '.', ""},
     };
@@ -235,6 +236,16 @@ TEST(Scanner, SFFloatForms) {
             EXPECT_EQ(scan.rest[0].text, c.nextText);
         }
     }
+}
+
+// Numbers beyond the field type's range become its largest finite value of their sign.
+TEST(Scanner, OutOfRangeNumbersAreClampedWithAWarning) {
+    ValueScan list = scanValue("[ 1 2 3,\n 4 -1e39 6 ]", VrmlField::MFVEC3F);
+    ASSERT_EQ(list.value.code, TOK_MFVEC3F);
+    EXPECT_EQ(list.value.value->asMFVec3f()->get()[4], -std::numeric_limits<float>::max());
+
+    ValueScan time = scanValue("1e400", VrmlField::SFTIME);
+    EXPECT_EQ(time.value.value->asSFTime()->get(), std::numeric_limits<double>::max());
 }
 
 TEST(Scanner, SFTimeKeepsDoublePrecision) {

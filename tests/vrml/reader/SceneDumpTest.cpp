@@ -204,7 +204,7 @@ TEST(SceneDeep, FarDeeperWorldReportsOverflow)
         VrmlScene scene(path.c_str());
         EXPECT_FALSE(scene.loadSucceeded());
         EXPECT_EQ(capture.errors(), "Error near line " + std::to_string(line) +
-                                        ": parser stack overflow\nCouldn't load '" + path + "'.\n");
+                                        ": parser stack overflow\nCouldn't load '" + path + "': no nodes in the file.\n");
     }
     std::string errors;
     EXPECT_EQ(runInFolder(dir, {"-i", "deeper.wrl", "-o", "/dev/null"}, &errors), 1);

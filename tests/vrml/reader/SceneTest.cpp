@@ -34,14 +34,17 @@ struct UnloadableCase {
     const char* name;
     const char* fileText;  // null: no file at all
     const char* parseErrors;
+    const char* reason;  // what "Couldn't load" names after the path
 };
 
 const UnloadableCase kUnloadable[] = {
-    {"HeaderOnly", "#VRML V2.0 utf8\n", ""},
-    {"OnlyPrototypes", "#VRML V2.0 utf8\nPROTO P [ ] { Group { } }\nEXTERNPROTO E [ ] \"e.wrl\"\n", ""},
-    {"SyntaxErrorBeforeFirstNode", "#VRML V2.0 utf8\nGroup { children [ }\n", "Error near line 2: parse error\n"},
-    {"WrongHeader", "#VRML V1.0 ascii\nGroup { }\n", "Error near line 2: parse error\n"},
-    {"MissingFile", nullptr, ""},
+    {"HeaderOnly", "#VRML V2.0 utf8\n", "", "no nodes in the file"},
+    {"OnlyPrototypes", "#VRML V2.0 utf8\nPROTO P [ ] { Group { } }\nEXTERNPROTO E [ ] \"e.wrl\"\n", "",
+     "no nodes in the file"},
+    {"SyntaxErrorBeforeFirstNode", "#VRML V2.0 utf8\nGroup { children [ }\n", "Error near line 2: parse error\n",
+     "no nodes in the file"},
+    {"WrongHeader", "#VRML V1.0 ascii\nGroup { }\n", "Error near line 2: parse error\n", "no nodes in the file"},
+    {"MissingFile", nullptr, "", "No such file or directory"},
 };
 
 class SceneUnloadable : public testing::TestWithParam<UnloadableCase> {};
@@ -54,7 +57,7 @@ TEST_P(SceneUnloadable, CouldNotLoad)
     SystemCapture capture(false);
     VrmlScene scene(path.c_str());
     EXPECT_FALSE(scene.loadSucceeded());
-    EXPECT_EQ(capture.errors(), std::string(c.parseErrors) + "Couldn't load '" + path + "'.\n");
+    EXPECT_EQ(capture.errors(), std::string(c.parseErrors) + "Couldn't load '" + path + "': " + c.reason + ".\n");
     EXPECT_EQ(scene.root()->childCount(), 0u);
 }
 
@@ -76,6 +79,20 @@ TEST(Scene, SyntaxErrorAfterTwoNodesKeepsThem)
     EXPECT_EQ(scene.root()->child(1)->scene(), &scene);
     EXPECT_EQ(scene.scope()->findNode("B"), scene.root()->child(1));
     EXPECT_STREQ(scene.urlText(), path.c_str());
+}
+
+// A PROTO instance that holds itself through an IS-mapped MFNode field is freed with
+// the scene (the leak checker of the sanitizer build watches this).
+TEST(Scene, InstanceHoldingItselfThroughAnIsMappedFieldIsFreed)
+{
+    TempWorldDir dir;
+    const std::string path = dir.writeWorld(
+        "world.wrl", "PROTO P [ field MFNode kids [ ] ] { Group { children IS kids } }\n"
+                     "DEF X P { kids [ Group { children USE X } ] }\n"
+                     "DEF Y P { kids USE Y }\n");
+    SystemCapture capture(false);
+    VrmlScene scene(path.c_str());
+    EXPECT_TRUE(scene.loadSucceeded());
 }
 
 TEST(Scene, FirstViewpointIsBoundAndFragmentBindsByName)
@@ -147,6 +164,31 @@ TEST(Scene, InlineWithOnlyAMissingUrlReportsOnce)
     EXPECT_EQ(capture.warnings(), "Warning: couldn't load Inline missing.wrl (relative <null>)\n");
     ASSERT_EQ(scene.root()->childCount(), 1u);
     EXPECT_EQ(scene.root()->child(0)->asGroup()->childCount(), 0u);
+}
+
+// One file inlined many times (here also through another spelling of its url) is read
+// once: every Inline shows the same nodes and names, and the world holds one copy.
+TEST(Scene, InlinesOfOneFileShareOneReading)
+{
+    TempWorldDir dir;
+    dir.writeWorld("part.wrl", "DEF Part Group { }\n");
+    std::string world = "Inline { url \"./part.wrl\" }\n";
+    for (int i = 0; i < 200; ++i) world += "Inline { url \"part.wrl\" }\n";
+    const std::string path = dir.writeWorld("world.wrl", world);
+    SystemCapture capture(false);
+    VrmlScene scene(path.c_str());
+    EXPECT_EQ(capture.all(), "");
+    ASSERT_EQ(scene.root()->childCount(), 201u);
+    const VrmlNodeInline* second = scene.root()->child(1)->asInline();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->childCount(), 1u);
+    EXPECT_STREQ(second->child(0)->name(), "Part");
+    for (std::size_t i = 2; i < 201; ++i) {
+        const VrmlNodeInline* inlined = scene.root()->child(i)->asInline();
+        ASSERT_EQ(inlined->childCount(), 1u);
+        EXPECT_EQ(inlined->child(0), second->child(0));
+        EXPECT_EQ(inlined->loadedScope(), second->loadedScope());
+    }
 }
 
 TEST(Scene, NestedInlineResolvesAgainstTheInnerFile)

@@ -1,0 +1,72 @@
+// Every bound the program sets on what one input may cost, in one place.
+//
+// Fixed limits guard single structures (nesting, one image, one sound). Budgets bound
+// the total work of a run: a few kilobytes of world can ask for exponential work
+// (Groups that each USE the one before twice, PROTOs that instantiate the previous one
+// twice), so the nodes a load sets up, the nodes the converter writes and the bytes of
+// each output file are counted. Reaching a budget stops that work with one message
+// naming the budget; what was done is kept and the run ends with status 1.
+//
+// The budget defaults lie far above the real worlds we know and low enough that the worst
+// ladders end within seconds. The largest figures measured: 11,015 transforms converted for
+// the largest real world we hold, 211,112 for the 100,000-object reference world (511,000
+// nodes loaded), 20,000 PROTO instances in the PROTO reference world, 148 MB of scene file and
+// 69 MB of dump for the million-triangle mesh. The fuzz targets
+// lower the budgets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace limits {
+
+// Deepest nesting of nodes and PROTO declarations the parser accepts.
+inline constexpr int kMaxNestingDepth = 30000;
+// Most bytes of one SFImage value's pixels.
+inline constexpr std::int64_t kMaxImageBytes = std::int64_t{256} << 20;
+// Most bytes one decoded image (all frames together) or one sound's samples may use.
+inline constexpr std::size_t kMaxMediaBytes = std::size_t{256} << 20;
+// Most frames decoded from one GIF file.
+inline constexpr std::size_t kMaxGifFrames = 256;
+// Most Inline documents one load reads, and the deepest chain of Inlines.
+inline constexpr std::size_t kMaxInlineDocuments = 10000;
+inline constexpr std::size_t kMaxInlineDepth = 64;
+
+}  // namespace limits
+
+// The run-wide budgets. One instance for the process (`budgets()`), set before the run.
+struct Budgets {
+    // Nodes one load sets up: every node of the world once for each place it appears in
+    // the scene graph (a node used twice counts twice), PROTO instances' bodies included.
+    // Each walk the load makes over the graph is bounded by the same number.
+    std::uint64_t nodesPerLoad = 2'000'000;
+    // PROTO instances one load makes. Each copies its PROTO's body, so an instance costs
+    // far more than a node; PROTOs whose bodies instantiate the previous one twice reach
+    // this long before the node budget.
+    std::uint64_t protoInstancesPerLoad = 100'000;
+    // Nodes the converter writes in one run, counted the same way.
+    std::uint64_t nodesConverted = 500'000;
+    // Bytes of one scene file and of one VRML dump.
+    std::uint64_t sceneFileBytes = std::uint64_t{1} << 30;
+    std::uint64_t dumpBytes = std::uint64_t{256} << 20;
+};
+
+// The budgets in force (defaults unless changed).
+Budgets& budgets();
+
+// The count of nodes set up by the current load, against `budgets().nodesPerLoad`.
+class LoadBudget {
+public:
+    // Starts the count of a new load.
+    static void reset();
+    // Counts one node entered by a walk of kind `walk` (0..7); false once that walk has
+    // used up the budget (the first refusal reports it through the error channel).
+    static bool admit(unsigned walk);
+    // Counts one PROTO instance made by the current load; false once the load has used
+    // up `budgets().protoInstancesPerLoad` (the first refusal reports it).
+    static bool admitInstance();
+    // Whether any walk of the current load ran out of budget.
+    static bool exhausted();
+    // The most nodes any one walk of the current load has entered.
+    static std::uint64_t mostEntered();
+};

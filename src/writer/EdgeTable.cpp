@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <random>
+#include <stdexcept>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -73,85 +74,56 @@ EdgeTable::SlotMemory EdgeTable::allocateSlots(std::size_t count)
 
 void EdgeTable::SlotMemoryDeleter::operator()(uint64_t* slots) const { std::free(slots); }
 
-EdgeTable::EdgeTable(const int32_t* index, std::size_t size)
+EdgeTable::EdgeTable(std::span<const int32_t> index) : index_(index)
 {
-    if (layOutVertexBuckets(index, size)) return;
+    // Corners and edge positions are kept in 32 bits (the slot's low half holds position + 1).
+    if (index.size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("index list too long for the edge table");
     std::size_t corners = 0;
-    for (std::size_t i = 0; i < size; ++i) corners += index[i] != -1 ? 1 : 0;
+    for (int32_t v : index) corners += v != -1 ? 1 : 0;
+    corners_.reserve(corners);
+    closing_.reserve(corners);
+    hard_.reserve(corners);
+    if (layOutVertexChains(corners)) return;
     rebuild(std::max<std::size_t>(16, corners - corners / 5));
-    edges_.reserve(corners);
 }
 
-bool EdgeTable::layOutVertexBuckets(const int32_t* index, std::size_t size)
+bool EdgeTable::layOutVertexChains(std::size_t corners)
 {
     // Dense means: no negative number but the -1 separators, and the largest number not far
-    // beyond the count of corners, so that the per-vertex starts stay small.
-    constexpr std::size_t kMaxSlots = std::numeric_limits<uint32_t>::max() - 1;
+    // beyond the count of corners, so that the chain heads stay few.
     int32_t largest = -1;
-    std::size_t corners = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const int32_t v = index[i];
+    for (int32_t v : index_) {
         if (v < -1) return false;
-        if (v == -1) continue;
-        ++corners;
         largest = std::max(largest, v);
     }
-    if (corners == 0 || corners > kMaxSlots) return false;
+    if (largest < 0) return false;
     const std::size_t vertices = static_cast<std::size_t>(largest) + 1;
     if (vertices > 4 * corners + 1024) return false;
-
-    // Count the corners each bucket may receive, then turn the counts into starts.
-    bucketStart_.assign(vertices + 1, 0);
-    std::size_t start = 0;
-    while (start < size) {
-        std::size_t end = start;
-        while (end < size && index[end] != -1) ++end;
-        for (std::size_t j = start; j < end; ++j) {
-            const int32_t a = index[j];
-            const int32_t b = index[j + 1 < end ? j + 1 : start];
-            ++bucketStart_[static_cast<std::size_t>(std::min(a, b)) + 1];
-        }
-        start = end + 1;
-    }
-    for (std::size_t v = 1; v <= vertices; ++v) bucketStart_[v] += bucketStart_[v - 1];
-    bucketSlots_.assign(corners, 0);
-    edges_.reserve(corners);
+    chainHead_.assign(vertices, 0);
+    chainNext_.reserve(corners);
     byVertex_ = true;
     return true;
 }
 
-EdgeTable::Match EdgeTable::findInBucket(int32_t a, int32_t b) const
+EdgeTable::Match EdgeTable::findInChain(int32_t a, int32_t b) const
 {
-    constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
     const int32_t low = std::min(a, b);
-    if (low < 0 || static_cast<std::size_t>(low) + 1 >= bucketStart_.size()) return {-1, 0, kNoSlot};
-    const std::size_t end = bucketStart_[static_cast<std::size_t>(low) + 1];
-    for (std::size_t slot = bucketStart_[static_cast<std::size_t>(low)]; slot < end; ++slot) {
-        const uint32_t entry = bucketSlots_[slot];
-        if (entry == 0) return {-1, 0, slot};
-        const std::size_t index = entry - 1;
-        const Edge& edge = edges_[index];
-        // The stored direction is tested first, so an edge from a vertex to itself reads as +1.
-        if (edge.first == a && edge.second == b) return {static_cast<std::ptrdiff_t>(index), +1, slot};
-        if (edge.first == b && edge.second == a) return {static_cast<std::ptrdiff_t>(index), -1, slot};
+    if (low < 0 || static_cast<std::size_t>(low) >= chainHead_.size()) return {-1, 0, 0};
+    std::size_t walked = 0;
+    for (uint32_t entry = chainHead_[static_cast<std::size_t>(low)]; entry != 0; entry = chainNext_[entry - 1]) {
+        const std::size_t i = entry - 1;
+        if (const int direction = directionOf(i, a, b)) return {static_cast<std::ptrdiff_t>(i), direction, 0};
+        ++walked;
     }
-    return {-1, 0, kNoSlot};
-}
-
-EdgeTable::EdgeTable(std::size_t maxEdges)
-{
-    // A closed mesh has about half as many edges as corners; start with room for that at most
-    // two thirds full, and grow when an open mesh needs more.
-    rebuild(std::max<std::size_t>(16, maxEdges - maxEdges / 5));
-    edges_.reserve(maxEdges);
+    return {-1, 0, walked};  // a miss walked the whole chain: its length goes to add
 }
 
 void EdgeTable::rebuild(std::size_t capacity)
 {
     slots_ = allocateSlots(capacity);
     capacity_ = capacity;
-    for (std::size_t i = 0; i < edges_.size(); ++i) {
-        const uint64_t hash = pairHash(edges_[i].first, edges_[i].second);
+    for (std::size_t i = 0; i < corners_.size(); ++i) {
+        const uint64_t hash = pairHash(first(i), second(i));
         std::size_t slot = homeSlot(hash, capacity);
         while (slots_[slot] != 0) slot = slot + 1 == capacity ? 0 : slot + 1;
         slots_[slot] = (hash & ~kIndexMask) | (i + 1);
@@ -160,7 +132,7 @@ void EdgeTable::rebuild(std::size_t capacity)
 
 EdgeTable::Match EdgeTable::find(int32_t a, int32_t b) const
 {
-    if (byVertex_) return findInBucket(a, b);
+    if (byVertex_) return findInChain(a, b);
     const uint64_t hash = pairHash(a, b);
     const uint64_t tag = hash & ~kIndexMask;
     const std::size_t capacity = capacity_;
@@ -169,20 +141,16 @@ EdgeTable::Match EdgeTable::find(int32_t a, int32_t b) const
         const uint64_t entry = slots_[slot];
         if (entry == 0) return {-1, 0, slot};
         if ((entry & ~kIndexMask) == tag) {
-            const std::size_t index = static_cast<std::size_t>(entry & kIndexMask) - 1;
-            const Edge& edge = edges_[index];
-            // The stored direction is tested first, so an edge from a vertex to itself reads as +1.
-            if (edge.first == a && edge.second == b) return {static_cast<std::ptrdiff_t>(index), +1, slot};
-            if (edge.first == b && edge.second == a) return {static_cast<std::ptrdiff_t>(index), -1, slot};
+            const std::size_t i = static_cast<std::size_t>(entry & kIndexMask) - 1;
+            if (const int direction = directionOf(i, a, b)) return {static_cast<std::ptrdiff_t>(i), direction, slot};
         }
         slot = slot + 1 == capacity ? 0 : slot + 1;
     }
 }
 
-void EdgeTable::prefetch(int32_t a, int32_t b) const
+void EdgeTable::prefetchSlot(int32_t a, int32_t b) const
 {
 #if defined(__GNUC__) || defined(__clang__)
-    if (byVertex_) return;  // bucket lookups follow the vertex order and need no help
     __builtin_prefetch(&slots_[homeSlot(pairHash(a, b), capacity_)]);
 #else
     (void)a;
@@ -190,21 +158,41 @@ void EdgeTable::prefetch(int32_t a, int32_t b) const
 #endif
 }
 
-std::size_t EdgeTable::add(int32_t a, int32_t b, int32_t startNormal, int32_t endNormal, const Match& notFound)
+std::size_t EdgeTable::add(std::size_t corner, std::size_t nextCorner, const Match& notFound)
 {
-    const std::size_t index = edges_.size();
-    edges_.push_back(Edge{a, b, startNormal, endNormal});
-    hard_.push_back(false);
-    if (byVertex_) {
-        // Every edge of the counted faces has room in its bucket; an edge of other faces
-        // (not something the face-set writer adds) is kept but cannot be found again.
-        if (notFound.slot < bucketSlots_.size()) bucketSlots_[notFound.slot] = static_cast<uint32_t>(index + 1);
-        return index;
+    const std::size_t i = corners_.size();
+    corners_.push_back(static_cast<uint32_t>(corner));
+    if (nextCorner == corner + 1) {
+        closing_.push_back(0);
+    } else if (nextCorner <= corner && corner - nextCorner < kLongClosing - 1) {
+        closing_.push_back(static_cast<uint8_t>(corner - nextCorner + 1));
+    } else {
+        closing_.push_back(kLongClosing);
+        longClosings_.emplace(static_cast<uint32_t>(i), static_cast<uint32_t>(nextCorner));
     }
-    if ((index + 1) * 3 > capacity_ * 2) {
+    hard_.push_back(false);
+    const int32_t a = index_[corner];
+    const int32_t b = index_[nextCorner];
+    if (byVertex_ && notFound.slot >= kLongestChain) {
+        // A vertex shared by very many edges (a fan around one centre, or a crafted list)
+        // would make every lookup at it walk them all; the hash table keeps lookups short.
+        byVertex_ = false;
+        chainHead_ = std::vector<uint32_t>();
+        chainNext_ = std::vector<uint32_t>();
+        const std::size_t corners = corners_.capacity();
+        rebuild(std::max<std::size_t>({16, corners - corners / 5, (i + 1) * 2}));
+        return i;
+    }
+    if (byVertex_) {
+        uint32_t& head = chainHead_[static_cast<std::size_t>(std::min(a, b))];
+        chainNext_.push_back(head);
+        head = static_cast<uint32_t>(i + 1);
+        return i;
+    }
+    if ((i + 1) * 3 > capacity_ * 2) {
         rebuild(capacity_ * 2);  // re-enters every edge, the new one included
     } else {
-        slots_[notFound.slot] = (pairHash(a, b) & ~kIndexMask) | (index + 1);
+        slots_[notFound.slot] = (pairHash(a, b) & ~kIndexMask) | (i + 1);
     }
-    return index;
+    return i;
 }

@@ -112,6 +112,11 @@ void prefetchEdge(const EdgeTable& edges, const int32_t* index, std::size_t size
     if (p + 1 < size) edges.prefetch(index[p], index[p + 1]);
 }
 
+// Room for the longest line of the value blocks (three floats and " 1") and of the edge block
+// (two vertex numbers and a flag); see OutputBuffer::withRoom.
+constexpr std::size_t kValueLineRoom = 3 + 3 * (1 + kFloatTextMax) + 2;
+constexpr std::size_t kEdgeLineRoom = 2 + 2 * 21 + 3 + 8;
+
 // The normals of the face set as the edge pass needs them.
 class NormalSource {
 public:
@@ -130,24 +135,9 @@ public:
     // The normal number for a key (a coordIndex position, or a face number when `perFace`).
     // Without a normalIndex a vertex takes the normal of its own vertex number and a face the
     // normal of its face number. `which` is "start" or "end" and only prefixes the messages.
-    int32_t choose(std::size_t key, bool perFace, std::string_view which) const
-    {
-        long long number;
-        if (normalIndex_.size() > 0) {
-            if (key >= normalIndex_.size()) {
-                report(which, ": Normal Index ", static_cast<long long>(key), " > size of Normal index table\n");
-                key = 0;
-            }
-            number = normalIndex_[key];
-        } else {
-            number = perFace ? static_cast<long long>(key) : coordIndex_[key];
-        }
-        if (number < 0 || static_cast<std::size_t>(number) >= count_) {
-            report(which, ": Normal index ", number, " > size of Normal table\n");
-            number = 0;
-        }
-        return static_cast<int32_t>(number);
-    }
+    int32_t choose(std::size_t key, bool perFace, std::string_view which) const { return resolve(key, perFace, &which); }
+    // The same number without the messages (for an edge whose creating corner was reported).
+    int32_t number(std::size_t key, bool perFace) const { return resolve(key, perFace, nullptr); }
 
     // Exact comparison of two normals (-1 stands for the zero normal of a set without normals).
     bool same(int32_t a, int32_t b) const
@@ -160,6 +150,25 @@ public:
     }
 
 private:
+    int32_t resolve(std::size_t key, bool perFace, const std::string_view* which) const
+    {
+        long long number;
+        if (normalIndex_.size() > 0) {
+            if (key >= normalIndex_.size()) {
+                if (which != nullptr) report(*which, ": Normal Index ", static_cast<long long>(key), " > size of Normal index table\n");
+                key = 0;
+            }
+            number = normalIndex_[key];
+        } else {
+            number = perFace ? static_cast<long long>(key) : coordIndex_[key];
+        }
+        if (number < 0 || static_cast<std::size_t>(number) >= count_) {
+            if (which != nullptr) report(*which, ": Normal index ", number, " > size of Normal table\n");
+            number = 0;
+        }
+        return static_cast<int32_t>(number);
+    }
+
     // Appends "<which><what><number><tail>"; the texts' lengths are known, so this is a few copies.
     void report(std::string_view which, std::string_view what, long long number, std::string_view tail) const
     {
@@ -244,10 +253,12 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
     const FaceFilter faces(data.coordIndex, pointCount);
     const std::size_t faceCount = faces.keptCount();
     if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces.droppedCount(), faceCount, pointCount);
-    EdgeTable edges(data.coordIndex.data(), data.coordIndex.size());
+    EdgeTable edges(data.coordIndex);
     // With every face dropped nothing is left of the list, as if it were empty.
-    if (!data.coordIndex.empty() && (faceCount > 0 || faces.droppedCount() == 0))
-        writeEdgeBlock(data, faces, edges);
+    if (!data.coordIndex.empty() && (faceCount > 0 || faces.droppedCount() == 0)) {
+        findEdges(data, faces, edges);
+        writeEdgeBlock(edges);
+    }
     writeFaceBlock(data, faces, edges);
     if (faceCount > 0) out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshPath_, ";\n");
 }
@@ -261,7 +272,8 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data)
         const long long n = static_cast<long long>(data.points.size() / 3);
         const float* p = data.points.data();
         out_.put("\tsetAttr -s ", n, " \".vt[0:", n - 1, "]\"");
-        for (long long i = 0; i < n; ++i, p += 3) out_.put("\n\t\t", p[0], ' ', p[1], ' ', p[2]);
+        for (long long i = 0; i < n; ++i, p += 3)
+            out_.withRoom(kValueLineRoom, [p](OutputBuffer::Room& room) { room.put("\n\t\t", p[0], ' ', p[1], ' ', p[2]); });
         out_.text(";\n");
     }
 
@@ -270,7 +282,8 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data)
         const long long m = static_cast<long long>(data.colors.size() / 3);
         const float* c = data.colors.data();
         out_.put("\tsetAttr -s ", m, " \".clr[0:", m - 1, "]\"");
-        for (long long i = 0; i < m; ++i, c += 3) out_.put("\n\t\t", c[0], ' ', c[1], ' ', c[2], " 1");
+        for (long long i = 0; i < m; ++i, c += 3)
+            out_.withRoom(kValueLineRoom, [c](OutputBuffer::Room& room) { room.put("\n\t\t", c[0], ' ', c[1], ' ', c[2], " 1"); });
         out_.text(";\n");
     }
 
@@ -279,14 +292,15 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data)
         const long long t = static_cast<long long>(data.texCoords.size() / 2);
         const float* p = data.texCoords.data();
         out_.put("\tsetAttr -s ", t, " \".uv[0:", t - 1, "]\"");
-        for (long long i = 0; i < t; ++i, p += 2) out_.put("\n\t\t", p[0], ' ', p[1]);
+        for (long long i = 0; i < t; ++i, p += 2)
+            out_.withRoom(kValueLineRoom, [p](OutputBuffer::Room& room) { room.put("\n\t\t", p[0], ' ', p[1]); });
         out_.text(";\n");
     }
 }
 
-// Edge pass and edge block: every edge once, in order of first appearance. A later face that
-// sees other normals on an edge than the face that created it marks the edge hard.
-void SceneWriter::writeEdgeBlock(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges)
+// Edge pass: every edge once, in order of first appearance. A later face that sees other
+// normals on an edge than the face that created it marks the edge hard.
+void SceneWriter::findEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges)
 {
     const std::span<const int32_t> coordIndex = data.coordIndex;
     const int32_t* index = coordIndex.data();
@@ -295,6 +309,9 @@ void SceneWriter::writeEdgeBlock(const FaceSetData& data, const FaceFilter& face
     const NormalSource normals(data.normals, data.normalIndex, coordIndex, messages);
     const bool perVertex = data.normalPerVertex;
     const bool markHard = options_.hardEdges;
+    // With one normal per face, the normal of each edge's creating face (the edge records
+    // name corners, not faces).
+    std::vector<int32_t> creatingFaceNormal;
 
     faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
         for (std::size_t j = face.start; j < face.start + face.count; ++j) {
@@ -311,18 +328,25 @@ void SceneWriter::writeEdgeBlock(const FaceSetData& data, const FaceFilter& face
                     endNormal = startNormal;
                 }
             }
-            const int32_t a = index[j];
-            const int32_t b = index[k];
-            const EdgeTable::Match match = edges.find(a, b);
+            const EdgeTable::Match match = edges.find(index[j], index[k]);
             if (match.index < 0) {
-                edges.add(a, b, startNormal, endNormal, match);
+                edges.add(j, k, match);
+                if (!normals.empty() && !perVertex) creatingFaceNormal.push_back(startNormal);
                 continue;
             }
-            const EdgeTable::Edge& edge = edges.edge(static_cast<std::size_t>(match.index));
+            if (!markHard || normals.empty()) continue;  // without normals every side is alike
+            const std::size_t e = static_cast<std::size_t>(match.index);
+            int32_t edgeStart = creatingFaceNormal.empty() ? -1 : creatingFaceNormal[e];
+            int32_t edgeEnd = edgeStart;
+            if (perVertex) {
+                const EdgeTable::Edge edge = edges.edge(e);
+                edgeStart = normals.number(edge.corner, false);
+                edgeEnd = normals.number(edge.nextCorner, false);
+            }
             const bool differ = match.direction > 0
-                ? !normals.same(startNormal, edge.startNormal) || !normals.same(endNormal, edge.endNormal)
-                : !normals.same(startNormal, edge.endNormal) || !normals.same(endNormal, edge.startNormal);
-            if (differ && markHard) edges.markHard(static_cast<std::size_t>(match.index));
+                ? !normals.same(startNormal, edgeStart) || !normals.same(endNormal, edgeEnd)
+                : !normals.same(startNormal, edgeEnd) || !normals.same(endNormal, edgeStart);
+            if (differ) edges.markHard(e);
         }
         if (messages.size() >= kMessageBlock) {
             diag(messages);
@@ -330,82 +354,114 @@ void SceneWriter::writeEdgeBlock(const FaceSetData& data, const FaceFilter& face
         }
     });
     diag(messages);
+}
 
-    const long long e = static_cast<long long>(edges.edges().size());
+// Edge block: each edge's two vertex numbers and whether it is smooth.
+void SceneWriter::writeEdgeBlock(const EdgeTable& edges)
+{
+    const long long e = static_cast<long long>(edges.size());
     out_.put("\tsetAttr -s ", e, " \".ed[0:", e - 1, "]\" -type \"long3\"\n");
-    for (std::size_t i = 0; i < edges.edges().size(); ++i) {
-        const EdgeTable::Edge& edge = edges.edge(i);
-        out_.put("\t\t", edge.first, '\t', edge.second, edges.isHard(i) ? "\t0\n" : "\t1\n");
-    }
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        out_.withRoom(kEdgeLineRoom, [&](OutputBuffer::Room& room) {
+            room.put("\t\t", edges.first(i), '\t', edges.second(i), edges.isHard(i) ? "\t0\n" : "\t1\n");
+        });
     out_.text("\t\t;\n");
 }
 
-// Face block: per face its edges (negative numbers run an edge backwards), its texture
-// coordinate numbers and its colour numbers.
+namespace {
+
+// Writes one face's line: its edges (negative numbers run an edge backwards), its texture
+// coordinate numbers and its colour numbers. `out` is the output buffer or room claimed in it.
+struct FaceLine {
+    const FaceSetData& data;
+    const EdgeTable& edges;
+    bool writeColors;
+
+    // Returns the number of the face's edges that were not found.
+    template <typename Out>
+    int write(Out& out, int f, const FaceSpan& face, std::size_t& nextCreated) const
+    {
+        const std::span<const int32_t> coordIndex = data.coordIndex;
+        const int32_t* index = coordIndex.data();
+        const std::size_t end = face.start + face.count;
+        int missing = 0;
+        out.put("\t\tf\t", face.count);
+        for (std::size_t j = face.start; j < end; ++j) {
+            prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
+            // The edges were created in corner order, so a corner that created the next edge
+            // needs no lookup: only corners on edges made earlier are looked up again.
+            if (nextCreated < edges.size() && edges.corner(nextCreated) == j) {
+                out.put(' ', nextCreated++);
+                continue;
+            }
+            const EdgeTable::Match match = edges.find(index[j], index[nextCorner(face, j)]);
+            if (match.index < 0) {
+                ++missing;
+            } else if (match.direction > 0) {
+                out.put(' ', match.index);
+            } else {
+                out.put(' ', -(match.index + 1));
+            }
+        }
+
+        const std::span<const int32_t> texCoordIndex = data.texCoordIndex;
+        if (texCoordIndex.size() > 0) {
+            if (end <= texCoordIndex.size()) {
+                out.put("\tmf\t", face.count);
+                for (std::size_t j = face.start; j < end; ++j) out.put(' ', texCoordIndex[j]);
+            }
+        } else if (data.hasTexCoord) {
+            out.put("\tmf\t", face.count);
+            for (std::size_t j = face.start; j < end; ++j) out.put(' ', index[j]);
+        }
+
+        if (writeColors) {
+            const std::span<const int32_t> colorIndex = data.colorIndex;
+            const bool haveIndex = colorIndex.size() > 0;
+            if (data.colorPerVertex) {
+                if (!haveIndex || end <= colorIndex.size()) {
+                    out.put("\tfc\t", face.count);
+                    for (std::size_t j = face.start; j < end; ++j) out.put(' ', haveIndex ? colorIndex[j] : index[j]);
+                }
+            } else if (!haveIndex || static_cast<std::size_t>(f) < colorIndex.size()) {
+                const long long color = haveIndex ? colorIndex[static_cast<std::size_t>(f)] : f;
+                out.put("\tfc\t", face.count);
+                for (std::size_t j = face.start; j < end; ++j) out.put(' ', color);
+            }
+        }
+        out.put('\n');
+        return missing;
+    }
+};
+
+// The longest line of a face with `corners` corners: three lists of that many numbers with
+// their labels and counts, each number up to 21 characters, and the 8 characters an integer
+// may write past its end.
+constexpr std::size_t faceLineRoom(std::size_t corners) { return 3 * (4 + 21 + 21 * corners) + 1 + 8; }
+// Faces up to this many corners are written into claimed room.
+constexpr std::size_t kRoomFaceCorners = 8;
+static_assert(faceLineRoom(kRoomFaceCorners) <= OutputBuffer::kRoomMax);
+
+}  // namespace
+
+// Face block: one line per kept face.
 void SceneWriter::writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges)
 {
     const std::size_t faceCount = faces.keptCount();
-    const std::span<const int32_t> coordIndex = data.coordIndex;
-    const int32_t* index = coordIndex.data();
     if (faceCount > 0) {
         const long long fc = static_cast<long long>(faceCount);
         out_.put("\tsetAttr -s ", fc, " \".fc[0:", fc - 1, "]\" -type \"polyFaces\"\n");
     }
-    const std::span<const int32_t> texCoordIndex = data.texCoordIndex;
-    const bool hasTexCoord = data.hasTexCoord;
-    const std::span<const int32_t> colorIndex = data.colorIndex;
-    const bool colorPerVertex = data.colorPerVertex;
-    const bool writeColors = data.hasColor && (colorPerVertex || options_.forceColorPerVertex);
-
-    // The edges were created in corner order, so a corner whose edge is the next one created
-    // needs no lookup: only corners on edges made earlier are looked up again.
+    const FaceLine line{data, edges, data.hasColor && (data.colorPerVertex || options_.forceColorPerVertex)};
     std::size_t nextCreated = 0;
-    const std::size_t edgeCount = edges.edges().size();
-    faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
-        const std::size_t end = face.start + face.count;
-        out_.put("\t\tf\t", face.count);
-        for (std::size_t j = face.start; j < end; ++j) {
-            prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
-            const int32_t a = index[j];
-            const int32_t b = index[nextCorner(face, j)];
-            if (nextCreated < edgeCount && edges.edge(nextCreated).first == a && edges.edge(nextCreated).second == b) {
-                out_.put(' ', nextCreated++);
-                continue;
-            }
-            const EdgeTable::Match match = edges.find(a, b);
-            if (match.index < 0) {
-                diag("Error: edge of face not found!\n");
-            } else if (match.direction > 0) {
-                out_.put(' ', match.index);
-            } else {
-                out_.put(' ', -(match.index + 1));
-            }
+    faces.forEachKept(data.coordIndex, [&](int f, const FaceSpan& face) {
+        int missing = 0;
+        if (face.count <= kRoomFaceCorners) {
+            out_.withRoom(faceLineRoom(face.count), [&](OutputBuffer::Room& room) { missing = line.write(room, f, face, nextCreated); });
+        } else {
+            missing = line.write(out_, f, face, nextCreated);
         }
-
-        if (texCoordIndex.size() > 0) {
-            if (end <= texCoordIndex.size()) {
-                out_.put("\tmf\t", face.count);
-                for (std::size_t j = face.start; j < end; ++j) out_.put(' ', texCoordIndex[j]);
-            }
-        } else if (hasTexCoord) {
-            out_.put("\tmf\t", face.count);
-            for (std::size_t j = face.start; j < end; ++j) out_.put(' ', index[j]);
-        }
-
-        if (writeColors) {
-            const bool haveIndex = colorIndex.size() > 0;
-            if (colorPerVertex) {
-                if (!haveIndex || end <= colorIndex.size()) {
-                    out_.put("\tfc\t", face.count);
-                    for (std::size_t j = face.start; j < end; ++j) out_.put(' ', haveIndex ? colorIndex[j] : index[j]);
-                }
-            } else if (!haveIndex || static_cast<std::size_t>(f) < colorIndex.size()) {
-                const long long color = haveIndex ? colorIndex[static_cast<std::size_t>(f)] : f;
-                out_.put("\tfc\t", face.count);
-                for (std::size_t j = face.start; j < end; ++j) out_.put(' ', color);
-            }
-        }
-        out_.character('\n');
+        for (; missing > 0; --missing) diag("Error: edge of face not found!\n");
     });
     out_.text("\t\t;\n");
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "writer/IntegerText.h"
+
 namespace {
 
 // "00", "01", ... "99": two digits at a time.
@@ -58,6 +60,40 @@ char* formatFixed(char* buf, double value)
     char* out = buf;
     if (bits >> 63) *out++ = '-';
     out = std::to_chars(out, out + 24, scaled / 1000000).ptr;
+    *out++ = '.';
+    return sixDigits(out, static_cast<std::uint32_t>(scaled % 1000000));
+}
+
+char* formatFixed(char* buf, float value)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const int biased = static_cast<int>((bits >> 23) & 0xff);
+    // Large, infinite or NaN: the general conversion, within the float's own room.
+    if (biased >= 127 + 23)
+        return std::to_chars(buf, buf + kFloatTextMax, static_cast<double>(value), std::chars_format::fixed, 6).ptr;
+
+    // value = mantissa * 2^-shift exactly, shift at least 1; mantissa * 10^6 is below 2^44,
+    // so that the scaled value and its rounding need no more than 64 bits.
+    std::uint64_t mantissa = bits & ((std::uint32_t{1} << 23) - 1);
+    int shift = 149;  // subnormals
+    if (biased != 0) {
+        mantissa |= std::uint32_t{1} << 23;
+        shift = 150 - biased;
+    }
+    std::uint64_t scaled = 0;
+    // From 2^-45 down the scaled product (under 2^44) is less than half a unit: it rounds to 0.
+    if (shift < 45) {
+        const std::uint64_t product = mantissa * 1000000u;
+        const std::uint64_t one = std::uint64_t{1} << shift;
+        const std::uint64_t rest = product & (one - 1);
+        const std::uint64_t half = one >> 1;
+        scaled = product >> shift;
+        if (rest > half || (rest == half && (scaled & 1) != 0)) ++scaled;
+    }
+
+    char* out = buf;
+    if (bits >> 31) *out++ = '-';
+    out = formatInteger(out, static_cast<long long>(scaled / 1000000));
     *out++ = '.';
     return sixDigits(out, static_cast<std::uint32_t>(scaled % 1000000));
 }

@@ -9,3 +9,9 @@ inline constexpr std::size_t kFixedTextMax = 320;
 // end of the text. The digits are those of printf's "%f": the exact binary value rounded to
 // six decimals, ties to even, "-" for every negative value (negative zero included).
 char* formatFixed(char* buf, double value);
+// Room the float form may need: 39 integer digits, sign, point and six decimals.
+inline constexpr std::size_t kFloatTextMax = 48;
+
+// The same text for a float, with 64-bit arithmetic only for the values below 2^23 that
+// coordinates and colours hold; needs room for kFloatTextMax characters.
+char* formatFixed(char* buf, float value);

@@ -25,7 +25,7 @@ OutputBuffer::OutputBuffer() : buffer_(kDefaultCapacity)
 
 OutputBuffer::~OutputBuffer() { flush(); }
 
-void OutputBuffer::text(std::string_view text)
+void OutputBuffer::longText(std::string_view text)
 {
     while (!text.empty()) {
         if (pos_ == end_) drain();

@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -28,7 +29,16 @@ public:
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-    void text(std::string_view text);
+    void text(std::string_view text)
+    {
+        // Most texts are short literals that fit: one copy of a length known where inlined.
+        if (text.size() <= static_cast<std::size_t>(end_ - pos_)) {
+            std::memcpy(pos_, text.data(), text.size());
+            pos_ += text.size();
+            return;
+        }
+        longText(text);
+    }
     void character(char c)
     {
         if (pos_ == end_) drain();
@@ -46,12 +56,59 @@ public:
         pos_ = formatFixed(pos_, value);
     }
 
+    void fixed(float value)
+    {
+        reserve(kFixedTextMax);
+        pos_ = formatFixed(pos_, value);
+    }
+
     // Writes each argument in turn: texts and characters as they are, integers in decimal,
     // floating-point values as "%f".
     template <typename... Args>
     void put(const Args&... args)
     {
         (putOne(args), ...);
+    }
+
+    // Room claimed ahead in the buffer: texts, characters and integers go in without a check
+    // each, for lines whose longest form is known to fit.
+    class Room {
+    public:
+        explicit Room(char* pos) : pos_(pos) {}
+        template <typename... Args>
+        void put(const Args&... args)
+        {
+            (putOne(args), ...);
+        }
+        char* end() const { return pos_; }
+
+    private:
+        void putOne(std::string_view s)
+        {
+            std::memcpy(pos_, s.data(), s.size());
+            pos_ += s.size();
+        }
+        void putOne(char c) { *pos_++ = c; }
+        void putOne(float value) { pos_ = formatFixed(pos_, value); }
+        template <typename T>
+            requires(std::integral<T> && !std::same_as<T, char> && !std::same_as<T, bool>)
+        void putOne(T value)
+        {
+            pos_ = formatInteger(pos_, static_cast<long long>(value));
+        }
+        char* pos_;
+    };
+    // The most a Room may be asked for: every buffer has at least this much.
+    static constexpr std::size_t kRoomMax = 2 * kFixedTextMax;
+    // Calls write(room) with at least `size` (at most kRoomMax) characters of room; an integer
+    // needs 20 of them and 8 more behind the last one, a float kFloatTextMax.
+    template <typename Write>
+    void withRoom(std::size_t size, Write&& write)
+    {
+        reserve(size);
+        Room room(pos_);
+        write(room);
+        pos_ = room.end();
     }
 
     // Hands everything buffered so far to the destination.
@@ -71,6 +128,7 @@ private:
         if (static_cast<std::size_t>(end_ - pos_) < room) drain();
     }
     void drain();
+    void longText(std::string_view text);
     void fail();
 
     void putOne(std::string_view s) { text(s); }
@@ -83,8 +141,9 @@ private:
     {
         integer(static_cast<long long>(value));
     }
+    void putOne(float value) { fixed(value); }
     template <typename T>
-        requires std::floating_point<T>
+        requires(std::floating_point<T> && !std::same_as<T, float>)
     void putOne(T value)
     {
         fixed(static_cast<double>(value));

@@ -160,9 +160,11 @@ private:
     // The written name of a node: its sanitised DEF name, or a generated "t<n>" that is also
     // given to the node so that it keeps that name wherever it appears again.
     std::string chooseWrittenName(VrmlNode* node);
-    // The three parts of writeFaceSet; the edge and face blocks hold only the faces `faces` keeps.
+    // The parts of writeFaceSet: the value blocks, the edge pass, the edge and face blocks; the
+    // edge pass and the face block see only the faces `faces` keeps.
     void writeValueBlocks(const FaceSetData& data);
-    void writeEdgeBlock(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges);
+    void findEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges);
+    void writeEdgeBlock(const EdgeTable& edges);
     void writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges);
     // One line on the diagnostics stream for a face set whose faces named missing vertices.
     void reportDroppedFaces(std::string_view faceSetName, std::size_t dropped, std::size_t kept,

@@ -45,45 +45,23 @@ private:
     std::vector<Pair> edges_;
 };
 
-TEST(EdgeTableTest, AgreesWithTheChainTableOnIdsAndDirections)
+TEST(EdgeTableTest, EdgesNameTheirCreatingCornersAndKeepCreationOrder)
 {
-    std::mt19937 random(7);
-    // Small vertex ranges make many shared and reversed edges; the wide one spreads over
-    // many chains; negative and extreme numbers come from hostile index lists.
-    const std::vector<std::pair<int32_t, int32_t>> ranges = {
-        {0, 20}, {0, 3000}, {-5, 5}, {INT32_MAX - 3, INT32_MAX}, {INT32_MIN, INT32_MIN + 3}};
-    for (auto [low, high] : ranges) {
-        std::uniform_int_distribution<int32_t> vertex(low, high);
-        EdgeTable table(8);  // deliberately too small: the table must grow
-        ChainTable reference;
-        for (int step = 0; step < 20000; ++step) {
-            const int32_t a = vertex(random);
-            const int32_t b = vertex(random);
-            const EdgeTable::Match got = table.find(a, b);
-            const ChainTable::Result want = reference.find(a, b);
-            ASSERT_EQ(got.index, want.index) << a << ' ' << b;
-            ASSERT_EQ(got.direction, want.direction) << a << ' ' << b;
-            if (want.index < 0) {
-                const std::size_t added = table.add(a, b, -1, -1, got);
-                EXPECT_EQ(added, table.edges().size() - 1);
-                reference.add(a, b);
-            }
-        }
-    }
-}
-
-TEST(EdgeTableTest, SelfEdgeReadsForwardAndEdgesKeepCreationOrder)
-{
-    EdgeTable table(4);
-    table.add(3, 3, 0, 0, table.find(3, 3));
-    table.add(1, 2, 5, 6, table.find(1, 2));
+    // A one-corner face makes an edge from a vertex to itself, which reads forward.
+    const std::vector<int32_t> index = {3, -1, 1, 2, -1};
+    EdgeTable table(index);
+    table.add(0, 0, table.find(3, 3));
+    table.add(2, 3, table.find(1, 2));
     EXPECT_EQ(table.find(3, 3).direction, +1);
     EXPECT_EQ(table.find(2, 1).index, 1);
     EXPECT_EQ(table.find(2, 1).direction, -1);
     EXPECT_EQ(table.find(1, 3).index, -1);
-    ASSERT_EQ(table.edges().size(), 2u);
-    EXPECT_EQ(table.edges()[1].startNormal, 5);
-    EXPECT_EQ(table.edges()[1].endNormal, 6);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table.edge(0).nextCorner, 0u);
+    EXPECT_EQ(table.edge(1).corner, 2u);
+    EXPECT_EQ(table.edge(1).nextCorner, 3u);
+    EXPECT_EQ(table.first(1), 1);
+    EXPECT_EQ(table.second(1), 2);
     EXPECT_FALSE(table.isHard(1));
     table.markHard(1);
     EXPECT_TRUE(table.isHard(1));
@@ -98,7 +76,7 @@ namespace {
 // of the table built from the list against the chain table.
 void expectSameAsChainTable(const std::vector<int32_t>& index)
 {
-    EdgeTable table(index.data(), index.size());
+    EdgeTable table(index);
     ChainTable reference;
     for (int pass = 0; pass < 2; ++pass) {  // the edge pass adds, the face pass only looks up
         std::size_t start = 0;
@@ -114,7 +92,14 @@ void expectSameAsChainTable(const std::vector<int32_t>& index)
                 ASSERT_EQ(got.direction, want.direction) << a << ' ' << b;
                 if (want.index < 0) {
                     ASSERT_EQ(pass, 0);
-                    table.add(a, b, -1, -1, got);
+                    const std::size_t next = j + 1 < end ? j + 1 : start;
+                    const std::size_t added = table.add(j, next, got);
+                    ASSERT_EQ(added, table.size() - 1);
+                    // The record gives back the corners, also across a long face's closing edge.
+                    ASSERT_EQ(table.edge(added).corner, j);
+                    ASSERT_EQ(table.edge(added).nextCorner, next);
+                    ASSERT_EQ(table.first(added), a);
+                    ASSERT_EQ(table.second(added), b);
                     reference.add(a, b);
                 }
             }
@@ -126,15 +111,20 @@ void expectSameAsChainTable(const std::vector<int32_t>& index)
 TEST(EdgeTableTest, IndexListTablesAgreeWithTheChainTable)
 {
     std::mt19937 random(11);
-    // Dense lists take the vertex buckets; sparse, huge or negative numbers take the hash.
+    // Dense lists take the vertex chains; sparse, huge or negative numbers take the hash
+    // table, which starts too small for open meshes and must grow. Faces past 255 corners
+    // keep their closing edge's corner apart.
     struct Shape {
         int32_t low, high;
         int faces;
+        int maxCorners;
     };
-    for (const Shape shape : {Shape{0, 30, 400}, Shape{0, 5000, 3000}, Shape{0, 1, 50}, Shape{0, 2000000000, 200},
-                              Shape{-7, 7, 300}, Shape{INT32_MAX - 4, INT32_MAX, 100}}) {
+    for (const Shape shape : {Shape{0, 30, 400, 6}, Shape{0, 5000, 3000, 6}, Shape{0, 1, 50, 6},
+                              Shape{0, 2000000000, 200, 6}, Shape{-7, 7, 300, 6}, Shape{INT32_MAX - 4, INT32_MAX, 100, 6},
+                              Shape{INT32_MIN, INT32_MIN + 3, 100, 6}, Shape{0, 400, 40, 600},
+                              Shape{-3, 100000, 20, 600}}) {
         std::uniform_int_distribution<int32_t> vertex(shape.low, shape.high);
-        std::uniform_int_distribution<int> corners(0, 6);
+        std::uniform_int_distribution<int> corners(0, shape.maxCorners);
         std::vector<int32_t> index;
         for (int f = 0; f < shape.faces; ++f) {
             const int n = corners(random);
@@ -156,6 +146,11 @@ TEST(EdgeTableTest, IndexListTablesAgreeWithTheChainTable)
         }
     }
     expectSameAsChainTable(grid);
+    // A fan round vertex 0: its chain outgrows the longest kept, and the table moves to the
+    // hash table in the middle of the edge pass.
+    std::vector<int32_t> fan;
+    for (int32_t spoke = 1; spoke <= 2000; ++spoke) fan.insert(fan.end(), {0, spoke, spoke + 1, -1});
+    expectSameAsChainTable(fan);
     expectSameAsChainTable({});
     expectSameAsChainTable({-1, -1, 3, -1});
 }

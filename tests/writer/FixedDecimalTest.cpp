@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -22,6 +23,21 @@ bool sameAsPrintf(double value)
     if (end - actual == length && std::memcmp(actual, expected, static_cast<std::size_t>(length)) == 0) return true;
     ADD_FAILURE() << "value bits " << std::hex << std::bit_cast<std::uint64_t>(value) << ": printf \"" << expected
                   << "\", ours \"" << std::string(static_cast<const char*>(actual), end) << "\"";
+    return false;
+}
+
+// A float through both formatters: its own and, widened, the double one.
+bool sameAsPrintf(float value)
+{
+    if (!sameAsPrintf(static_cast<double>(value))) return false;
+    char expected[kFixedTextMax];
+    char actual[kFixedTextMax];
+    const char* expectedEnd = formatFixed(expected, static_cast<double>(value));
+    const char* end = formatFixed(actual, value);
+    if (std::string_view(actual, end) == std::string_view(expected, expectedEnd)) return true;
+    ADD_FAILURE() << "float bits " << std::hex << std::bit_cast<std::uint32_t>(value) << ": double formatter \""
+                  << std::string_view(expected, expectedEnd) << "\", float formatter \"" << std::string_view(actual, end)
+                  << "\"";
     return false;
 }
 
@@ -42,10 +58,12 @@ TEST_P(FixedDecimalBinade, EveryFloatMatchesPrintf)
     }
 }
 
-// Around the seventh decimal (ties and carries), ordinary magnitudes, and the edges of the
-// fast path (it covers values below 2^43).
+// Where the scaled value first rounds away from zero, around the seventh decimal (ties and
+// carries), ordinary magnitudes, and the edges of the fast paths (floats below 2^23, doubles
+// below 2^43).
 INSTANTIATE_TEST_SUITE_P(Floats, FixedDecimalBinade,
-                         testing::Values(Binade{"SeventhDecimal", -22}, Binade{"Half", -1}, Binade{"Thousands", 10},
+                         testing::Values(Binade{"FirstRounding", -21}, Binade{"SeventhDecimal", -22}, Binade{"Half", -1},
+                                         Binade{"Thousands", 10}, Binade{"FloatPathTop", 22}, Binade{"BeyondFloatPath", 23},
                                          Binade{"FastPathTop", 42}, Binade{"BeyondFastPath", 43}),
                          [](const testing::TestParamInfo<Binade>& info) { return std::string(info.param.name); });
 

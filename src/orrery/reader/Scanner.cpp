@@ -833,6 +833,23 @@ bool VrmlScanner::isListNumberStart(char c) {
     return isDigit(c) || c == '-' || c == '+' || c == '.';
 }
 
+// Gives back the pages of a finished large list's storage beyond its last entry: prefaulting
+// ran ahead of the list, and with huge pages a touched page is 2 MB, so that otherwise each
+// large list would keep up to a few megabytes that it never uses.
+static void releaseUnused(void* data, std::size_t usedBytes, std::size_t capacityBytes) {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + usedBytes + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t end = (start + capacityBytes) & ~(kPage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)data;
+    (void)usedBytes;
+    (void)capacityBytes;
+#endif
+}
+
 // The finished list as a value. Large lists hand over their storage; small ones are
 // copied so that the scanner's list keeps its storage for the next value.
 template <typename List, typename Scalar>
@@ -840,6 +857,7 @@ std::unique_ptr<List> VrmlScanner::takeList(std::vector<Scalar>& scalars, std::s
     std::unique_ptr<List> list;
     if (scalars.size() >= kAdoptListSize) {
         largeListHint_ = scalars.size();
+        releaseUnused(scalars.data(), scalars.size() * sizeof(Scalar), scalars.capacity() * sizeof(Scalar));
         list = std::make_unique<List>(std::move(scalars));
         scalars = std::vector<Scalar>();
     } else {

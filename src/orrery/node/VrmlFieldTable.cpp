@@ -70,6 +70,7 @@ bool isNullValue(const VrmlField& value)
 // Passes a visit on to every node held in the table's SFNode and MFNode members.
 template <class Visit> void forEachHeldNode(const VrmlFieldTable& table, VrmlNode& node, Visit visit)
 {
+    if (!table.holdsNodes()) return;
     for (const VrmlFieldDesc& desc : table) {
         if (!desc.member) continue;
         if (desc.type == VrmlField::SFNODE) {
@@ -83,6 +84,12 @@ template <class Visit> void forEachHeldNode(const VrmlFieldTable& table, VrmlNod
 }
 
 } // namespace
+
+const VrmlFieldTable& VrmlFieldTable::none()
+{
+    static const VrmlFieldTable empty;
+    return empty;
+}
 
 const char* VrmlFieldTable::expectedWordFor(const VrmlFieldDesc& desc)
 {
@@ -164,21 +171,25 @@ bool VrmlFieldTable::shouldWrite(const VrmlFieldDesc& desc, const VrmlField& val
 
 void VrmlFieldTable::printFields(const VrmlNode& node, std::ostream& out, int indent) const
 {
-    VrmlNode& mutableNode = const_cast<VrmlNode&>(node);
-    for (const VrmlFieldDesc& desc : *this) {
-        if (!desc.member || desc.kind == VrmlFieldKind::EventOut) continue;
-        const VrmlField& value = *desc.member(mutableNode);
-        if (shouldWrite(desc, value)) VrmlNode::writeFieldLine(out, indent + 4, desc.name, value);
+    if (writesInOwnOrder_) {
+        for (const VrmlFieldDesc* desc : printOrder_) printDesc(*desc, node, out, indent);
+        return;
     }
+    for (const VrmlFieldDesc& desc : *this) printDesc(desc, node, out, indent);
 }
 
 void VrmlFieldTable::printField(const VrmlNode& node, std::ostream& out, int indent,
                                 const char* fieldName) const
 {
-    const VrmlFieldDesc* desc = find(fieldName);
-    if (!desc || !desc->member || desc->kind == VrmlFieldKind::EventOut) return;
-    const VrmlField& value = *desc->member(const_cast<VrmlNode&>(node));
-    if (shouldWrite(*desc, value)) VrmlNode::writeFieldLine(out, indent + 4, desc->name, value);
+    if (const VrmlFieldDesc* desc = find(fieldName)) printDesc(*desc, node, out, indent);
+}
+
+void VrmlFieldTable::printDesc(const VrmlFieldDesc& desc, const VrmlNode& node, std::ostream& out,
+                               int indent)
+{
+    if (!desc.member || desc.kind == VrmlFieldKind::EventOut) return;
+    const VrmlField& value = *desc.member(const_cast<VrmlNode&>(node));
+    if (shouldWrite(desc, value)) VrmlNode::writeFieldLine(out, indent + 4, desc.name, value);
 }
 
 void VrmlFieldTable::addToScene(VrmlNode& node, VrmlScene* scene, const char* relativeUrl) const
@@ -212,6 +223,7 @@ void VrmlFieldTable::accumTrans(VrmlNode& node, VrmlNode* transform) const
 
 void VrmlFieldTable::cloneChildren(VrmlNode& node, VrmlScope* scope) const
 {
+    if (!holdsNodes_) return;
     for (const VrmlFieldDesc& desc : *this) {
         if (!desc.member) continue;
         if (desc.type == VrmlField::SFNODE) {

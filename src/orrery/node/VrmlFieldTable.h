@@ -25,8 +25,10 @@
 #include "orrery/field/VrmlField.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <iosfwd>
 #include <type_traits>
+#include <vector>
 
 #include "orrery/node/VrmlNode.h"
 
@@ -126,6 +128,14 @@ struct VrmlFieldDesc {
         desc.expectedWord = word;
         return desc;
     }
+    // SFNode fields whose accepted kinds no single downcast answers.
+    VrmlFieldDesc accepting(bool (*test)(VrmlNode* node), const char* word) const
+    {
+        VrmlFieldDesc desc = *this;
+        desc.accepts = test;
+        desc.expectedWord = word;
+        return desc;
+    }
     VrmlFieldDesc word(const char* expected) const
     {
         VrmlFieldDesc desc = *this;
@@ -192,7 +202,22 @@ public:
     template <std::size_t N>
     explicit VrmlFieldTable(const VrmlFieldDesc (&descs)[N]) : descs_(descs), count_(N)
     {
+        for (const VrmlFieldDesc& desc : descs)
+            if (desc.member && (desc.type == VrmlField::SFNODE || desc.type == VrmlField::MFNODE))
+                holdsNodes_ = true;
     }
+    // A table whose fields are written in the order named (names not in the
+    // table are passed over; fields not named are not written).
+    template <std::size_t N>
+    VrmlFieldTable(const VrmlFieldDesc (&descs)[N], std::initializer_list<const char*> printOrder)
+        : VrmlFieldTable(descs)
+    {
+        for (const char* name : printOrder)
+            if (const VrmlFieldDesc* desc = find(name)) printOrder_.push_back(desc);
+        writesInOwnOrder_ = true;
+    }
+    // The table of a class that adds no entries of its own.
+    static const VrmlFieldTable& none();
 
     // Adds the entries to the declaration in table order (no declared defaults).
     void declare(VrmlNodeDecl* decl) const;
@@ -202,8 +227,9 @@ public:
     // the caller passes the name to its base class.
     bool setField(VrmlNode& node, const char* fieldName, const VrmlField& value) const;
 
-    // Writes, in table order, every field whose rule says it differs from its
-    // default. `indent` is the one printFields received; lines get indent + 4.
+    // Writes, in table order (or the table's own writing order), every field whose
+    // rule says it differs from its default. `indent` is the one printFields
+    // received; lines get indent + 4.
     void printFields(const VrmlNode& node, std::ostream& out, int indent) const;
     // The same for one named field, for classes whose writing order differs from
     // their declaration order.
@@ -226,6 +252,8 @@ public:
     const VrmlFieldDesc* begin() const { return descs_; }
     const VrmlFieldDesc* end() const { return descs_ + count_; }
     std::size_t size() const { return count_; }
+    // Whether any entry keeps nodes in a member (the visitors have work only then).
+    bool holdsNodes() const { return holdsNodes_; }
 
     // Whether the field's current value differs from its default by the rule.
     static bool shouldWrite(const VrmlFieldDesc& desc, const VrmlField& value);
@@ -233,6 +261,14 @@ public:
     static const char* expectedWordFor(const VrmlFieldDesc& desc);
 
 private:
+    VrmlFieldTable() : descs_(nullptr), count_(0) {}
+    // Writes one field when its rule says it differs from its default.
+    static void printDesc(const VrmlFieldDesc& desc, const VrmlNode& node, std::ostream& out,
+                          int indent);
+
     const VrmlFieldDesc* descs_;
     std::size_t count_;
+    bool holdsNodes_ = false;
+    bool writesInOwnOrder_ = false;
+    std::vector<const VrmlFieldDesc*> printOrder_;
 };

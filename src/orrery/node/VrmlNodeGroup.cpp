@@ -32,56 +32,19 @@ const VrmlFieldTable& VrmlNodeGroup::fieldTable()
         vrmlField<&Self::bboxCenter_>("bboxCenter", R::exact(0, 0, 0)),
         vrmlField<&Self::bboxSize_>("bboxSize", R::exact(-1, -1, -1)),
     };
-    static const VrmlFieldTable table(descs);
+    // Written in this order, which differs from the declaration order.
+    static const VrmlFieldTable table(descs, {"bboxCenter", "bboxSize", "children"});
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeGroup::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* groupDecl = nullptr;
-    if (!decl) {
-        if (groupDecl) return groupDecl;
-        decl = groupDecl = new VrmlNodeDecl("Group", &VrmlNodeGroup::newInstance);
-        groupDecl->retain();   // lives for the whole process
-    }
-    VrmlNodeChild::declareType(decl);
-    fieldTable().declare(decl);
-    return decl;
-}
-
-VrmlNode* VrmlNodeGroup::newInstance(VrmlScene* scene) { return new VrmlNodeGroup(scene); }
-
 VrmlNodeGroup::VrmlNodeGroup(VrmlScene* scene)
-    : VrmlNodeChild(scene), bboxCenter_(0, 0, 0), bboxSize_(-1, -1, -1)
+    : VrmlNodeOf(scene), bboxCenter_(0, 0, 0), bboxSize_(-1, -1, -1)
 {
 }
 
 VrmlNodeGroup::VrmlNodeGroup(const VrmlNodeGroup& other) = default;
 
 VrmlNodeGroup::~VrmlNodeGroup() = default;
-
-VrmlNodeDecl* VrmlNodeGroup::nodeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeGroup::cloneSelf() const { return new VrmlNodeGroup(*this); }
-
-void VrmlNodeGroup::cloneChildren(VrmlScope* scope) { fieldTable().cloneChildren(*this, scope); }
-
-void VrmlNodeGroup::cloneRoutes(VrmlScope* scope)
-{
-    VrmlNode::cloneRoutes(scope);
-    fieldTable().cloneRoutes(*this, scope);
-}
-
-bool VrmlNodeGroup::isChanged()
-{
-    return changed_ || fieldTable().isChanged(*this);
-}
-
-void VrmlNodeGroup::clearCloneMarks()
-{
-    VrmlNode::clearCloneMarks();
-    fieldTable().clearCloneMarks(*this);
-}
 
 void VrmlNodeGroup::addToScene(VrmlScene* scene, const char* relativeUrl)
 {
@@ -117,20 +80,6 @@ void VrmlNodeGroup::eventIn(double timeStamp, const char* eventName, const VrmlF
         return;
     }
     VrmlNode::eventIn(timeStamp, eventName, value);
-}
-
-void VrmlNodeGroup::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNode::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeGroup::printFields(std::ostream& out, int indent) const
-{
-    const VrmlFieldTable& table = fieldTable();
-    table.printField(*this, out, indent, "bboxCenter");
-    table.printField(*this, out, indent, "bboxSize");
-    table.printField(*this, out, indent, "children");
-    return out;
 }
 
 VrmlNode* VrmlNodeGroup::child(long index) const

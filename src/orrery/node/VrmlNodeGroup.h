@@ -7,32 +7,21 @@
 #include "orrery/field/VrmlSFVec3f.h"
 #include "orrery/node/Viewer.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
 #include <cstddef>
 
-class VrmlFieldTable;
-
-class VrmlNodeGroup : public VrmlNodeChild {
+class VrmlNodeGroup : public VrmlNodeOf<VrmlNodeGroup, VrmlNodeChild> {
 public:
-    // Without a declaration: the Group declaration (made on first call). With one:
-    // adds addChildren, removeChildren, children, bboxCenter, bboxSize to it.
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Group";
 
     explicit VrmlNodeGroup(VrmlScene* scene = nullptr);
     ~VrmlNodeGroup() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    void cloneChildren(VrmlScope* scope) override;
-    void cloneRoutes(VrmlScope* scope) override;
     VrmlNodeGroup* asGroup() override { return this; }
+    // Records the base url the children's urls are relative to, and passes it on.
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    bool isChanged() override;
-    void clearCloneMarks() override;
     void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     void render(Viewer* viewer) override;
     void accumTrans(VrmlNode* transform) override;
     VrmlNode* enclosingTransform() override;
@@ -58,10 +47,10 @@ public:
     Viewer::Object viewerHandle() const { return viewerHandle_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeGroup(const VrmlNodeGroup& other);
 
-    // Group's own table: the five entries above. Subclasses apply it after theirs
-    // (or before) in setField and call VrmlNodeGroup::printFields for the rest.
+    // addChildren, removeChildren, bboxCenter, bboxSize, children.
     static const VrmlFieldTable& fieldTable();
     // Draws the children in the two passes (lights and sensors first).
     void renderChildren(Viewer* viewer);

@@ -2,7 +2,6 @@
 
 #include "orrery/field/VrmlSFTime.h"
 #include "orrery/node/System.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/SceneKindList.h"
 
 #include <algorithm>
@@ -110,31 +109,22 @@ const VrmlFieldTable& VrmlNodeBackground::fieldTable()
         vrmlExposedField<&Self::skyColor_>("skyColor", R::notEmpty()),
         vrmlEventOut("isBound", VrmlField::SFBOOL),
     };
-    static const VrmlFieldTable table(descs);
+    // Written in this order, which differs from the declaration order.
+    static const VrmlFieldTable table(descs, {"groundAngle", "groundColor", "skyAngle", "skyColor",
+                                              "backUrl", "bottomUrl", "frontUrl", "leftUrl",
+                                              "rightUrl", "topUrl"});
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeBackground::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Background", &newInstance, &VrmlNodeChild::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeBackground::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeBackground(scene);
-}
-
 VrmlNodeBackground::VrmlNodeBackground(VrmlScene* scene)
-    : VrmlNodeChild(scene)
+    : VrmlNodeOf(scene)
 {
     if (scene) scene->registerBackground(this);
 }
 
 // Field values and the base url are copied; the images belong to the original.
 VrmlNodeBackground::VrmlNodeBackground(const VrmlNodeBackground& other)
-    : VrmlNodeChild(other),
+    : VrmlNodeOf(other),
       groundAngle_(other.groundAngle_),
       groundColor_(other.groundColor_),
       backUrl_(other.backUrl_),
@@ -154,23 +144,10 @@ VrmlNodeBackground::~VrmlNodeBackground()
     if (scene_) scene_->unregisterBackground(this);
 }
 
-VrmlNodeDecl* VrmlNodeBackground::nodeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeBackground::cloneSelf() const { return new VrmlNodeBackground(*this); }
-
 void VrmlNodeBackground::addToScene(VrmlScene* scene, const char* relativeUrl)
 {
     moveToScene(this, scene_, scene, kBackgrounds);
     baseUrl_.set(relativeUrl);
-}
-
-std::ostream& VrmlNodeBackground::printFields(std::ostream& out, int indent) const
-{
-    // The angles and colours come before the image urls, unlike the declaration order.
-    printFieldsInOrder(fieldTable(), *this, out, indent,
-                       {"groundAngle", "groundColor", "skyAngle", "skyColor", "backUrl",
-                        "bottomUrl", "frontUrl", "leftUrl", "rightUrl", "topUrl"});
-    return out;
 }
 
 void VrmlNodeBackground::eventIn(double timeStamp, const char* eventName, const VrmlField* value)
@@ -179,11 +156,6 @@ void VrmlNodeBackground::eventIn(double timeStamp, const char* eventName, const 
         setBind(*this, &VrmlScene::backgroundStack, "Background", timeStamp, value);
     else
         VrmlNodeChild::eventIn(timeStamp, eventName, value);
-}
-
-void VrmlNodeBackground::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeChild::setField(fieldName, value);
 }
 
 // ------------------------------------------------------------------ VrmlNodeFog
@@ -203,17 +175,8 @@ const VrmlFieldTable& VrmlNodeFog::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeFog::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Fog", &newInstance, &VrmlNodeChild::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeFog::newInstance(VrmlScene* scene) { return new VrmlNodeFog(scene); }
-
 VrmlNodeFog::VrmlNodeFog(VrmlScene* scene)
-    : VrmlNodeChild(scene)
+    : VrmlNodeOf(scene)
 {
     if (scene) scene->registerFog(this);
 }
@@ -223,19 +186,9 @@ VrmlNodeFog::~VrmlNodeFog()
     if (scene_) scene_->unregisterFog(this);
 }
 
-VrmlNodeDecl* VrmlNodeFog::nodeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeFog::cloneSelf() const { return new VrmlNodeFog(*this); }
-
 void VrmlNodeFog::addToScene(VrmlScene* scene, const char*)
 {
     moveToScene(this, scene_, scene, kFogs);
-}
-
-std::ostream& VrmlNodeFog::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
 }
 
 void VrmlNodeFog::eventIn(double timeStamp, const char* eventName, const VrmlField* value)
@@ -244,11 +197,6 @@ void VrmlNodeFog::eventIn(double timeStamp, const char* eventName, const VrmlFie
         setBind(*this, &VrmlScene::fogStack, "Fog", timeStamp, value);
     else
         VrmlNodeChild::eventIn(timeStamp, eventName, value);
-}
-
-void VrmlNodeFog::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeChild::setField(fieldName, value);
 }
 
 // ------------------------------------------------------- VrmlNodeNavigationInfo
@@ -270,20 +218,8 @@ const VrmlFieldTable& VrmlNodeNavigationInfo::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeNavigationInfo::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "NavigationInfo", &newInstance, &VrmlNodeChild::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeNavigationInfo::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeNavigationInfo(scene);
-}
-
 VrmlNodeNavigationInfo::VrmlNodeNavigationInfo(VrmlScene* scene)
-    : VrmlNodeChild(scene)
+    : VrmlNodeOf(scene)
 {
     static constexpr float kAvatarSize[3] = {0.25f, 1.6f, 0.75f};
     static const char* const kTypes[2] = {"WALK", "ANY"};
@@ -297,19 +233,9 @@ VrmlNodeNavigationInfo::~VrmlNodeNavigationInfo()
     if (scene_) scene_->unregisterNavigationInfo(this);
 }
 
-VrmlNodeDecl* VrmlNodeNavigationInfo::nodeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeNavigationInfo::cloneSelf() const { return new VrmlNodeNavigationInfo(*this); }
-
 void VrmlNodeNavigationInfo::addToScene(VrmlScene* scene, const char*)
 {
     moveToScene(this, scene_, scene, kNavigationInfos);
-}
-
-std::ostream& VrmlNodeNavigationInfo::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
 }
 
 void VrmlNodeNavigationInfo::eventIn(double timeStamp, const char* eventName,
@@ -319,11 +245,6 @@ void VrmlNodeNavigationInfo::eventIn(double timeStamp, const char* eventName,
         setBind(*this, &VrmlScene::navigationInfoStack, "NavigationInfo", timeStamp, value);
     else
         VrmlNodeChild::eventIn(timeStamp, eventName, value);
-}
-
-void VrmlNodeNavigationInfo::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeChild::setField(fieldName, value);
 }
 
 // ------------------------------------------------------------ VrmlNodeViewpoint
@@ -346,17 +267,8 @@ const VrmlFieldTable& VrmlNodeViewpoint::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeViewpoint::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Viewpoint", &newInstance, &VrmlNodeChild::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeViewpoint::newInstance(VrmlScene* scene) { return new VrmlNodeViewpoint(scene); }
-
 VrmlNodeViewpoint::VrmlNodeViewpoint(VrmlScene* scene)
-    : VrmlNodeChild(scene)
+    : VrmlNodeOf(scene)
 {
     if (scene) scene->registerViewpoint(this);
 }
@@ -366,19 +278,9 @@ VrmlNodeViewpoint::~VrmlNodeViewpoint()
     if (scene_) scene_->unregisterViewpoint(this);
 }
 
-VrmlNodeDecl* VrmlNodeViewpoint::nodeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeViewpoint::cloneSelf() const { return new VrmlNodeViewpoint(*this); }
-
 void VrmlNodeViewpoint::addToScene(VrmlScene* scene, const char*)
 {
     moveToScene(this, scene_, scene, kViewpoints);
-}
-
-std::ostream& VrmlNodeViewpoint::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
 }
 
 void VrmlNodeViewpoint::eventIn(double timeStamp, const char* eventName, const VrmlField* value)
@@ -387,11 +289,6 @@ void VrmlNodeViewpoint::eventIn(double timeStamp, const char* eventName, const V
         setBind(*this, &VrmlScene::viewpointStack, "Viewpoint", timeStamp, value);
     else
         VrmlNodeChild::eventIn(timeStamp, eventName, value);
-}
-
-void VrmlNodeViewpoint::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeChild::setField(fieldName, value);
 }
 
 void VrmlNodeViewpoint::accumTrans(VrmlNode* transform) { enclosingTransform_ = transform; }

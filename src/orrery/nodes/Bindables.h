@@ -15,25 +15,19 @@
 #include "orrery/field/VrmlSFVec3f.h"
 #include "orrery/media/MediaImage.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeBackground : public VrmlNodeChild {
+class VrmlNodeBackground : public VrmlNodeOf<VrmlNodeBackground, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Background";
 
     explicit VrmlNodeBackground(VrmlScene* scene = nullptr);
     ~VrmlNodeBackground() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeBackground* asBackground() override { return this; }
     // Registers with the new scene and records the base url for the image urls.
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     const VrmlMFFloat& getGroundAngle() const { return groundAngle_; }
     const VrmlMFColor& getGroundColor() const { return groundColor_; }
@@ -53,6 +47,7 @@ public:
     MediaImage& image(ImageSlot slot) { return images_[slot]; }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeBackground(const VrmlNodeBackground& other);
     static const VrmlFieldTable& fieldTable();
 
@@ -70,27 +65,23 @@ private:
     MediaImage images_[kImageSlots];  // a copy starts with empty images
 };
 
-class VrmlNodeFog : public VrmlNodeChild {
+class VrmlNodeFog : public VrmlNodeOf<VrmlNodeFog, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Fog";
 
     explicit VrmlNodeFog(VrmlScene* scene = nullptr);
     ~VrmlNodeFog() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeFog* asFog() override { return this; }
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     const VrmlSFColor& getColor() const { return color_; }
     const VrmlSFString& getFogType() const { return fogType_; }
     float getVisibilityRange() const { return visibilityRange_.get(); }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeFog(const VrmlNodeFog& other) = default;
     static const VrmlFieldTable& fieldTable();
 
@@ -99,21 +90,16 @@ private:
     VrmlSFFloat visibilityRange_{0.0f};
 };
 
-class VrmlNodeNavigationInfo : public VrmlNodeChild {
+class VrmlNodeNavigationInfo : public VrmlNodeOf<VrmlNodeNavigationInfo, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "NavigationInfo";
 
     explicit VrmlNodeNavigationInfo(VrmlScene* scene = nullptr);
     ~VrmlNodeNavigationInfo() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeNavigationInfo* asNavigationInfo() override { return this; }
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     const VrmlMFFloat& getAvatarSize() const { return avatarSize_; }
     bool getHeadlight() const { return headlight_.get(); }
@@ -122,6 +108,7 @@ public:
     float getVisibilityLimit() const { return visibilityLimit_.get(); }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeNavigationInfo(const VrmlNodeNavigationInfo& other) = default;
     static const VrmlFieldTable& fieldTable();
 
@@ -132,21 +119,16 @@ private:
     VrmlSFFloat visibilityLimit_{0.0f};
 };
 
-class VrmlNodeViewpoint : public VrmlNodeChild {
+class VrmlNodeViewpoint : public VrmlNodeOf<VrmlNodeViewpoint, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Viewpoint";
 
     explicit VrmlNodeViewpoint(VrmlScene* scene = nullptr);
     ~VrmlNodeViewpoint() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeViewpoint* asViewpoint() override { return this; }
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     // Remembers the nearest enclosing Transform or Billboard (a viewpoint has no children).
     void accumTrans(VrmlNode* transform) override;
     VrmlNode* enclosingTransform() override;
@@ -158,6 +140,7 @@ public:
     const VrmlSFString& getDescription() const { return description_; }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeViewpoint(const VrmlNodeViewpoint& other) = default;
     static const VrmlFieldTable& fieldTable();
 

@@ -1,7 +1,6 @@
 #include "orrery/nodes/Interpolators.h"
 
 #include "orrery/node/System.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/InterpolationMath.h"
 
 #include <algorithm>

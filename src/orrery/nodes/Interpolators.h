@@ -16,8 +16,6 @@
 #include "orrery/node/VrmlNodeChild.h"
 #include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
 // What the six interpolators share: the interface (set_fraction, key, keyValue,
 // value_changed), the key and value members, and the set_fraction handling around
 // the class's own interpolate(fraction), which computes value_ and says whether

@@ -1,7 +1,6 @@
 #include "orrery/nodes/Lights.h"
 
 #include "orrery/node/Viewer.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/SceneKindList.h"
 
 namespace {
@@ -27,27 +26,9 @@ const VrmlFieldTable& VrmlNodeLight::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeLight::declareType(VrmlNodeDecl* decl)
-{
-    VrmlNodeChild::declareType(decl);
-    if (decl) fieldTable().declare(decl);
-    return decl;
-}
-
 VrmlNodeLight::VrmlNodeLight(VrmlScene* scene)
-    : VrmlNodeChild(scene)
+    : VrmlNodeOf(scene)
 {
-}
-
-void VrmlNodeLight::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeChild::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeLight::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
 }
 
 void VrmlNodeLight::insertLight(Viewer*) {}
@@ -65,34 +46,9 @@ const VrmlFieldTable& VrmlNodeDirLight::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeDirLight::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "DirectionalLight", &newInstance, &VrmlNodeLight::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeDirLight::newInstance(VrmlScene* scene) { return new VrmlNodeDirLight(scene); }
-
 VrmlNodeDirLight::VrmlNodeDirLight(VrmlScene* scene)
-    : VrmlNodeLight(scene)
+    : VrmlNodeOf(scene)
 {
-}
-
-VrmlNodeDecl* VrmlNodeDirLight::nodeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeDirLight::cloneSelf() const { return new VrmlNodeDirLight(*this); }
-
-void VrmlNodeDirLight::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeLight::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeDirLight::printFields(std::ostream& out, int indent) const
-{
-    VrmlNodeLight::printFields(out, indent);
-    fieldTable().printFields(*this, out, indent);
-    return out;
 }
 
 void VrmlNodeDirLight::render(Viewer* viewer)
@@ -119,20 +75,8 @@ const VrmlFieldTable& VrmlNodePointLight::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodePointLight::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "PointLight", &newInstance, &VrmlNodeLight::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodePointLight::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodePointLight(scene);
-}
-
 VrmlNodePointLight::VrmlNodePointLight(VrmlScene* scene)
-    : VrmlNodeLight(scene)
+    : VrmlNodeOf(scene)
 {
     if (scene) scene->registerScopedLight(this);
 }
@@ -144,25 +88,9 @@ VrmlNodePointLight::~VrmlNodePointLight()
     if (scene_) scene_->unregisterScopedLight(this);
 }
 
-VrmlNodeDecl* VrmlNodePointLight::nodeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodePointLight::cloneSelf() const { return new VrmlNodePointLight(*this); }
-
 void VrmlNodePointLight::addToScene(VrmlScene* scene, const char*)
 {
     moveToScene(this, scene_, scene, kScopedLights);
-}
-
-void VrmlNodePointLight::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeLight::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodePointLight::printFields(std::ostream& out, int indent) const
-{
-    VrmlNodeLight::printFields(out, indent);
-    fieldTable().printFields(*this, out, indent);
-    return out;
 }
 
 void VrmlNodePointLight::insertLight(Viewer* viewer)
@@ -192,17 +120,8 @@ const VrmlFieldTable& VrmlNodeSpotLight::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeSpotLight::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "SpotLight", &newInstance, &VrmlNodeLight::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeSpotLight::newInstance(VrmlScene* scene) { return new VrmlNodeSpotLight(scene); }
-
 VrmlNodeSpotLight::VrmlNodeSpotLight(VrmlScene* scene)
-    : VrmlNodeLight(scene)
+    : VrmlNodeOf(scene)
 {
     if (scene) scene->registerScopedLight(this);
 }
@@ -214,25 +133,9 @@ VrmlNodeSpotLight::~VrmlNodeSpotLight()
     if (scene_) scene_->unregisterScopedLight(this);
 }
 
-VrmlNodeDecl* VrmlNodeSpotLight::nodeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeSpotLight::cloneSelf() const { return new VrmlNodeSpotLight(*this); }
-
 void VrmlNodeSpotLight::addToScene(VrmlScene* scene, const char*)
 {
     moveToScene(this, scene_, scene, kScopedLights);
-}
-
-void VrmlNodeSpotLight::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeLight::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeSpotLight::printFields(std::ostream& out, int indent) const
-{
-    VrmlNodeLight::printFields(out, indent);
-    fieldTable().printFields(*this, out, indent);
-    return out;
 }
 
 void VrmlNodeSpotLight::insertLight(Viewer* viewer)

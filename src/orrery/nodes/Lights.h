@@ -9,18 +9,18 @@
 #include "orrery/field/VrmlSFFloat.h"
 #include "orrery/field/VrmlSFVec3f.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
 class Viewer;
-class VrmlFieldTable;
 
-class VrmlNodeLight : public VrmlNodeChild {
+class VrmlNodeLight : public VrmlNodeOf<VrmlNodeLight, VrmlNodeChild> {
 public:
-    // Adds ambientIntensity, color, intensity and on to a subclass's declaration.
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl);
+    // No type of its own: ambientIntensity, color, intensity and on join each
+    // light's declaration, and are written before the light's own fields.
+    static constexpr const char* kTypeName = nullptr;
+    static constexpr bool kInheritedFieldsFirst = true;
 
     VrmlNodeLight* asLight() override { return this; }
-    void setField(const char* fieldName, const VrmlField& value) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
 
     // Lights that shine on the whole scene hand themselves to the viewer here.
     virtual void insertLight(Viewer* viewer);
@@ -31,6 +31,7 @@ public:
     virtual const float* getColor() const { return color_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     explicit VrmlNodeLight(VrmlScene* scene);
     VrmlNodeLight(const VrmlNodeLight& other) = default;
 
@@ -42,45 +43,36 @@ protected:
     VrmlSFBool on_{true};
 };
 
-class VrmlNodeDirLight : public VrmlNodeLight {
+class VrmlNodeDirLight : public VrmlNodeOf<VrmlNodeDirLight, VrmlNodeLight> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "DirectionalLight";
 
     explicit VrmlNodeDirLight(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeDirLight* asDirLight() override { return this; }
-    void setField(const char* fieldName, const VrmlField& value) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     // Lights the group being drawn when on.
     void render(Viewer* viewer) override;
 
     virtual const VrmlSFVec3f& getDirection() const { return direction_; }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeDirLight(const VrmlNodeDirLight& other) = default;
     static const VrmlFieldTable& fieldTable();
 
     VrmlSFVec3f direction_{0.0f, 0.0f, -1.0f};
 };
 
-class VrmlNodePointLight : public VrmlNodeLight {
+class VrmlNodePointLight : public VrmlNodeOf<VrmlNodePointLight, VrmlNodeLight> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "PointLight";
 
     // Registers with the scene's scoped lights when given a scene.
     explicit VrmlNodePointLight(VrmlScene* scene = nullptr);
     ~VrmlNodePointLight() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodePointLight* asPointLight() override { return this; }
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     void insertLight(Viewer* viewer) override;
 
     virtual const VrmlSFVec3f& getAttenuation() const { return attenuation_; }
@@ -88,6 +80,7 @@ public:
     virtual float getRadius() const { return radius_.get(); }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodePointLight(const VrmlNodePointLight& other);
     static const VrmlFieldTable& fieldTable();
 
@@ -96,21 +89,16 @@ private:
     VrmlSFFloat radius_{100.0f};
 };
 
-class VrmlNodeSpotLight : public VrmlNodeLight {
+class VrmlNodeSpotLight : public VrmlNodeOf<VrmlNodeSpotLight, VrmlNodeLight> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "SpotLight";
 
     // Registers with the scene's scoped lights when given a scene.
     explicit VrmlNodeSpotLight(VrmlScene* scene = nullptr);
     ~VrmlNodeSpotLight() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeSpotLight* asSpotLight() override { return this; }
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     void insertLight(Viewer* viewer) override;
 
     virtual const VrmlSFVec3f& getAttenuation() const { return attenuation_; }
@@ -121,6 +109,7 @@ public:
     virtual float getRadius() const { return radius_.get(); }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeSpotLight(const VrmlNodeSpotLight& other);
     static const VrmlFieldTable& fieldTable();
 

@@ -1,7 +1,5 @@
 #include "orrery/nodes/Sensors.h"
 
-#include "orrery/nodes/BuiltInDecl.h"
-
 #include <algorithm>
 #include <ostream>
 

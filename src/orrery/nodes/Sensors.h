@@ -15,14 +15,11 @@
 #include "orrery/node/VrmlNodeChild.h"
 #include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
 class VrmlNodeCylinderSensor : public VrmlNodeOf<VrmlNodeCylinderSensor, VrmlNodeChild> {
 public:
     static constexpr const char* kTypeName = "CylinderSensor";
 
     explicit VrmlNodeCylinderSensor(VrmlScene* scene = nullptr);
-
 
     bool getAutoOffset() const { return autoOffset_.get(); }
     float getDiskAngle() const { return diskAngle_.get(); }
@@ -100,7 +97,6 @@ public:
 
     explicit VrmlNodeProximitySensor(VrmlScene* scene = nullptr);
 
-
     const VrmlSFVec3f& getCenter() const { return center_; }
     bool getEnabled() const { return enabled_.get(); }
     const VrmlSFVec3f& getSize() const { return size_; }
@@ -126,7 +122,6 @@ public:
     static constexpr const char* kTypeName = "SphereSensor";
 
     explicit VrmlNodeSphereSensor(VrmlScene* scene = nullptr);
-
 
     bool getAutoOffset() const { return autoOffset_.get(); }
     bool getEnabled() const { return enabled_.get(); }
@@ -183,7 +178,6 @@ public:
     static constexpr const char* kTypeName = "VisibilitySensor";
 
     explicit VrmlNodeVisibilitySensor(VrmlScene* scene = nullptr);
-
 
     const VrmlSFVec3f& getCenter() const { return center_; }
     bool getEnabled() const { return enabled_.get(); }

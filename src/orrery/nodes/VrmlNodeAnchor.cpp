@@ -2,7 +2,6 @@
 
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/reader/VrmlScene.h"
 
 #include <ostream>
@@ -20,41 +19,7 @@ const VrmlFieldTable& VrmlNodeAnchor::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeAnchor::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Anchor", &newInstance, &VrmlNodeGroup::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeAnchor::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeAnchor(scene);
-}
-
-VrmlNodeAnchor::VrmlNodeAnchor(VrmlScene* scene) : VrmlNodeGroup(scene) {}
-
-VrmlNodeDecl* VrmlNodeAnchor::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeAnchor::cloneSelf() const
-{
-    return new VrmlNodeAnchor(*this);
-}
-
-void VrmlNodeAnchor::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeGroup::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeAnchor::printFields(std::ostream& out, int indent) const
-{
-    VrmlNodeGroup::printFields(out, indent);
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}
+VrmlNodeAnchor::VrmlNodeAnchor(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 void VrmlNodeAnchor::render(Viewer* viewer)
 {

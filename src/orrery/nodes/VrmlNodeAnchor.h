@@ -5,19 +5,17 @@
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/field/VrmlSFString.h"
 #include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlNodeAnchor : public VrmlNodeGroup {
+class VrmlNodeAnchor : public VrmlNodeOf<VrmlNodeAnchor, VrmlNodeGroup> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Anchor";
+    // The group's fields are written before description, parameter and url.
+    static constexpr bool kInheritedFieldsFirst = true;
 
     explicit VrmlNodeAnchor(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeAnchor* asAnchor() override { return this; }
-    void setField(const char* fieldName, const VrmlField& value) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     // Draws the children as pointer-sensitive on behalf of this Anchor.
     void render(Viewer* viewer) override;
 
@@ -29,6 +27,7 @@ public:
     const VrmlMFString& getUrl() const { return url_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeAnchor(const VrmlNodeAnchor& other) = default;
 
 private:

@@ -2,7 +2,6 @@
 
 #include "orrery/node/Viewer.h"
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/VrmlNodeMaterial.h"
 #include "orrery/nodes/VrmlNodeTexture.h"
 #include "orrery/nodes/VrmlNodeTextureTransform.h"
@@ -25,68 +24,7 @@ const VrmlFieldTable& VrmlNodeAppearance::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeAppearance::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Appearance", &newInstance, &VrmlNodeChild::declareType, fieldTable());
-}
-
-VrmlNode* VrmlNodeAppearance::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeAppearance(scene);
-}
-
-VrmlNodeAppearance::VrmlNodeAppearance(VrmlScene* scene) : VrmlNodeChild(scene) {}
-
-VrmlNodeDecl* VrmlNodeAppearance::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeAppearance::cloneSelf() const
-{
-    return new VrmlNodeAppearance(*this);
-}
-
-void VrmlNodeAppearance::cloneChildren(VrmlScope* scope)
-{
-    VrmlNodeChild::cloneChildren(scope);
-    fieldTable().cloneChildren(*this, scope);
-}
-
-void VrmlNodeAppearance::cloneRoutes(VrmlScope* scope)
-{
-    VrmlNodeChild::cloneRoutes(scope);
-    fieldTable().cloneRoutes(*this, scope);
-}
-
-void VrmlNodeAppearance::addToScene(VrmlScene* scene, const char* relativeUrl)
-{
-    VrmlNodeChild::addToScene(scene, relativeUrl);
-    fieldTable().addToScene(*this, scene, relativeUrl);
-}
-
-bool VrmlNodeAppearance::isChanged()
-{
-    return VrmlNodeChild::isChanged() || fieldTable().isChanged(*this);
-}
-
-void VrmlNodeAppearance::clearCloneMarks()
-{
-    VrmlNodeChild::clearCloneMarks();
-    fieldTable().clearCloneMarks(*this);
-}
-
-void VrmlNodeAppearance::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeChild::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeAppearance::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}
+VrmlNodeAppearance::VrmlNodeAppearance(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 // A texture with alpha (2 or 4 components) makes the material opaque; a colour
 // texture (3 or 4 components) replaces the diffuse colour by white.

@@ -3,26 +3,15 @@
 
 #include "orrery/field/VrmlSFNode.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeAppearance : public VrmlNodeChild {
+class VrmlNodeAppearance : public VrmlNodeOf<VrmlNodeAppearance, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Appearance";
 
     explicit VrmlNodeAppearance(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    void cloneChildren(VrmlScope* scope) override;
-    void cloneRoutes(VrmlScope* scope) override;
     VrmlNodeAppearance* asAppearance() override { return this; }
-    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    bool isChanged() override;
-    void clearCloneMarks() override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     void render(Viewer* viewer) override;
 
     VrmlNode* getMaterial() const { return material_.get(); }
@@ -30,6 +19,7 @@ public:
     VrmlNode* getTextureTransform() const { return textureTransform_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeAppearance(const VrmlNodeAppearance& other) = default;
 
 private:

@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeAudioClip.h"
 
 #include "orrery/media/MediaSound.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/SceneKindList.h"
 #include "orrery/reader/Doc.h"
 
@@ -32,24 +31,15 @@ const VrmlFieldTable& VrmlNodeAudioClip::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeAudioClip::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    auto declareNothing = [](VrmlNodeDecl* d) { return d; };
-    return declareBuiltIn(own, decl, "AudioClip", &newInstance, declareNothing, fieldTable());
-}
-
-VrmlNode* VrmlNodeAudioClip::newInstance(VrmlScene* scene) { return new VrmlNodeAudioClip(scene); }
-
 VrmlNodeAudioClip::VrmlNodeAudioClip(VrmlScene* scene)
-    : VrmlNode(scene)
+    : VrmlNodeOf(scene)
 {
     if (scene) scene->registerAudioClip(this);
 }
 
 // Field values and the base url are copied; the loaded sound belongs to the original.
 VrmlNodeAudioClip::VrmlNodeAudioClip(const VrmlNodeAudioClip& other)
-    : VrmlNode(other),
+    : VrmlNodeOf(other),
       description_(other.description_),
       loop_(other.loop_),
       pitch_(other.pitch_),
@@ -67,20 +57,10 @@ VrmlNodeAudioClip::~VrmlNodeAudioClip()
     if (scene_) scene_->unregisterAudioClip(this);
 }
 
-VrmlNodeDecl* VrmlNodeAudioClip::nodeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeAudioClip::cloneSelf() const { return new VrmlNodeAudioClip(*this); }
-
 void VrmlNodeAudioClip::addToScene(VrmlScene* scene, const char* relativeUrl)
 {
     moveToScene(this, scene_, scene, kAudioClips);
     baseUrl_.set(relativeUrl);
-}
-
-std::ostream& VrmlNodeAudioClip::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
 }
 
 void VrmlNodeAudioClip::setField(const char* fieldName, const VrmlField& value)

@@ -10,26 +10,22 @@
 #include "orrery/field/VrmlSFString.h"
 #include "orrery/field/VrmlSFTime.h"
 #include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 
 #include <memory>
 
 class MediaSound;
-class VrmlFieldTable;
 
-class VrmlNodeAudioClip : public VrmlNode {
+class VrmlNodeAudioClip : public VrmlNodeOf<VrmlNodeAudioClip, VrmlNode> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "AudioClip";
 
     explicit VrmlNodeAudioClip(VrmlScene* scene = nullptr);
     ~VrmlNodeAudioClip() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeAudioClip* asAudioClip() override { return this; }
     // Registers with the new scene and records the base url for the sound's url.
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     void setField(const char* fieldName, const VrmlField& value) override;
 
     const VrmlSFString& getDescription() const { return description_; }
@@ -52,6 +48,7 @@ public:
     void update(double now);
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeAudioClip(const VrmlNodeAudioClip& other);
     static const VrmlFieldTable& fieldTable();
     void loadSound(double timeStamp);

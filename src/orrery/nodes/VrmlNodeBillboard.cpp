@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeBillboard.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/MatrixMath.h"
 
 #include <ostream>
@@ -17,47 +16,14 @@ const VrmlFieldTable& VrmlNodeBillboard::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeBillboard::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Billboard", &newInstance, &VrmlNodeGroup::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeBillboard::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeBillboard(scene);
-}
-
-VrmlNodeBillboard::VrmlNodeBillboard(VrmlScene* scene) : VrmlNodeGroup(scene) {}
+VrmlNodeBillboard::VrmlNodeBillboard(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 // The copy keeps the field values and the parent link; it has no viewer object yet.
 VrmlNodeBillboard::VrmlNodeBillboard(const VrmlNodeBillboard& other)
-    : VrmlNodeGroup(other),
+    : VrmlNodeOf(other),
       axisOfRotation_(other.axisOfRotation_),
       billboardParent_(other.billboardParent_)
 {
-}
-
-VrmlNodeDecl* VrmlNodeBillboard::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeBillboard::cloneSelf() const
-{
-    return new VrmlNodeBillboard(*this);
-}
-
-void VrmlNodeBillboard::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeGroup::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeBillboard::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return VrmlNodeGroup::printFields(out, indent);
 }
 
 void VrmlNodeBillboard::render(Viewer* viewer)

@@ -3,18 +3,14 @@
 
 #include "orrery/field/VrmlSFVec3f.h"
 #include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlNodeBillboard : public VrmlNodeGroup {
+class VrmlNodeBillboard : public VrmlNodeOf<VrmlNodeBillboard, VrmlNodeGroup> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Billboard";
 
     explicit VrmlNodeBillboard(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     void render(Viewer* viewer) override;
     // Remembers the parent transform in its own member and passes itself on.
     void accumTrans(VrmlNode* transform) override;
@@ -26,6 +22,7 @@ public:
     const VrmlSFVec3f& getAxisOfRotation() const { return axisOfRotation_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeBillboard(const VrmlNodeBillboard& other);
 
 private:

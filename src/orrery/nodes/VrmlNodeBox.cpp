@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeBox.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <ostream>
 
@@ -16,35 +15,7 @@ const VrmlFieldTable& VrmlNodeBox::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeBox::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Box", &newInstance, &VrmlNodeGeometry::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeBox::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeBox(scene);
-}
-
-VrmlNodeBox::VrmlNodeBox(VrmlScene* scene) : VrmlNodeGeometry(scene) {}
-
-VrmlNodeDecl* VrmlNodeBox::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeBox::cloneSelf() const
-{
-    return new VrmlNodeBox(*this);
-}
-
-void VrmlNodeBox::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value))
-        VrmlNodeGeometry::setField(fieldName, value);
-}
+VrmlNodeBox::VrmlNodeBox(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 std::ostream& VrmlNodeBox::printFields(std::ostream& out, int) const
 {

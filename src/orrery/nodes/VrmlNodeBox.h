@@ -2,21 +2,16 @@
 #pragma once
 
 #include "orrery/field/VrmlSFVec3f.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeBox : public VrmlNodeGeometry {
+class VrmlNodeBox : public VrmlNodeOf<VrmlNodeBox, VrmlNodeGeometry> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Box";
 
     explicit VrmlNodeBox(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeBox* asBox() override { return this; }
-    void setField(const char* fieldName, const VrmlField& value) override;
     // The size, when not the default, goes on the node's own line: " size x y z".
     std::ostream& printFields(std::ostream& out, int indent) const override;
     Viewer::Object makeViewerObject(Viewer* viewer) override;
@@ -24,6 +19,7 @@ public:
     virtual const VrmlSFVec3f& getSize() const { return size_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeBox(const VrmlNodeBox& other) = default;
 
 private:

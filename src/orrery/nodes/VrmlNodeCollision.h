@@ -6,29 +6,20 @@
 #include "orrery/field/VrmlSFNode.h"
 #include "orrery/field/VrmlSFTime.h"
 #include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlNodeCollision : public VrmlNodeGroup {
+class VrmlNodeCollision : public VrmlNodeOf<VrmlNodeCollision, VrmlNodeGroup> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Collision";
 
     explicit VrmlNodeCollision(VrmlScene* scene = nullptr);
-
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    void cloneChildren(VrmlScope* scope) override;
-    void cloneRoutes(VrmlScope* scope) override;
-    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    bool isChanged() override;
-    void clearCloneMarks() override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     bool getCollide() const { return collide_.get(); }
     VrmlNode* getProxy() const { return proxy_.get(); }
     double getCollideTime() const { return collideTime_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeCollision(const VrmlNodeCollision& other) = default;
 
 private:

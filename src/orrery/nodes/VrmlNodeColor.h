@@ -3,25 +3,20 @@
 
 #include "orrery/field/VrmlMFColor.h"
 #include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeColor : public VrmlNode {
+class VrmlNodeColor : public VrmlNodeOf<VrmlNodeColor, VrmlNode> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Color";
 
     explicit VrmlNodeColor(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeColor* asColor() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     const VrmlMFColor& getColor() const { return color_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeColor(const VrmlNodeColor& other) = default;
 
 private:

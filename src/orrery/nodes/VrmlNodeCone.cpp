@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeCone.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <ostream>
 
@@ -19,39 +18,7 @@ const VrmlFieldTable& VrmlNodeCone::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeCone::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Cone", &newInstance, &VrmlNodeGeometry::declareType, fieldTable());
-}
-
-VrmlNode* VrmlNodeCone::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeCone(scene);
-}
-
-VrmlNodeCone::VrmlNodeCone(VrmlScene* scene) : VrmlNodeGeometry(scene) {}
-
-VrmlNodeDecl* VrmlNodeCone::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeCone::cloneSelf() const
-{
-    return new VrmlNodeCone(*this);
-}
-
-void VrmlNodeCone::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeGeometry::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeCone::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}
+VrmlNodeCone::VrmlNodeCone(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 Viewer::Object VrmlNodeCone::makeViewerObject(Viewer* viewer)
 {

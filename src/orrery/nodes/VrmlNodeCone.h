@@ -3,22 +3,16 @@
 
 #include "orrery/field/VrmlSFBool.h"
 #include "orrery/field/VrmlSFFloat.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeCone : public VrmlNodeGeometry {
+class VrmlNodeCone : public VrmlNodeOf<VrmlNodeCone, VrmlNodeGeometry> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Cone";
 
     explicit VrmlNodeCone(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeCone* asCone() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     Viewer::Object makeViewerObject(Viewer* viewer) override;
 
     virtual bool getBottom() const { return bottom_.get(); }
@@ -27,6 +21,7 @@ public:
     virtual bool getSide() const { return side_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeCone(const VrmlNodeCone& other) = default;
 
 private:

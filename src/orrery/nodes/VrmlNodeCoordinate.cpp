@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeCoordinate.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <ostream>
 
@@ -16,36 +15,5 @@ const VrmlFieldTable& VrmlNodeCoordinate::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeCoordinate::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Coordinate", &newInstance, nullptr, fieldTable());
-}
+VrmlNodeCoordinate::VrmlNodeCoordinate(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
-VrmlNode* VrmlNodeCoordinate::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeCoordinate(scene);
-}
-
-VrmlNodeCoordinate::VrmlNodeCoordinate(VrmlScene* scene) : VrmlNode(scene) {}
-
-VrmlNodeDecl* VrmlNodeCoordinate::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeCoordinate::cloneSelf() const
-{
-    return new VrmlNodeCoordinate(*this);
-}
-
-void VrmlNodeCoordinate::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNode::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeCoordinate::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}

@@ -3,25 +3,20 @@
 
 #include "orrery/field/VrmlMFVec3f.h"
 #include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeCoordinate : public VrmlNode {
+class VrmlNodeCoordinate : public VrmlNodeOf<VrmlNodeCoordinate, VrmlNode> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Coordinate";
 
     explicit VrmlNodeCoordinate(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeCoordinate* asCoordinate() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     const VrmlMFVec3f& getPoint() const { return point_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeCoordinate(const VrmlNodeCoordinate& other) = default;
 
 private:

@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeCylinder.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <ostream>
 
@@ -16,44 +15,12 @@ const VrmlFieldTable& VrmlNodeCylinder::fieldTable()
         vrmlField<&Self::side_>("side", R::exact(1)),
         vrmlField<&Self::top_>("top", R::exact(1)),
     };
-    static const VrmlFieldTable table(descs);
+    // Written in this order, which differs from the declaration order.
+    static const VrmlFieldTable table(descs, {"bottom", "side", "top", "height", "radius"});
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeCylinder::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Cylinder", &newInstance, &VrmlNodeGeometry::declareType, fieldTable());
-}
-
-VrmlNode* VrmlNodeCylinder::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeCylinder(scene);
-}
-
-VrmlNodeCylinder::VrmlNodeCylinder(VrmlScene* scene) : VrmlNodeGeometry(scene) {}
-
-VrmlNodeDecl* VrmlNodeCylinder::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeCylinder::cloneSelf() const
-{
-    return new VrmlNodeCylinder(*this);
-}
-
-void VrmlNodeCylinder::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeGeometry::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeCylinder::printFields(std::ostream& out, int indent) const
-{
-    printFieldsInOrder(fieldTable(), *this, out, indent,
-                       {"bottom", "side", "top", "height", "radius"});
-    return out;
-}
+VrmlNodeCylinder::VrmlNodeCylinder(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 Viewer::Object VrmlNodeCylinder::makeViewerObject(Viewer* viewer)
 {

@@ -3,22 +3,16 @@
 
 #include "orrery/field/VrmlSFBool.h"
 #include "orrery/field/VrmlSFFloat.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeCylinder : public VrmlNodeGeometry {
+class VrmlNodeCylinder : public VrmlNodeOf<VrmlNodeCylinder, VrmlNodeGeometry> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Cylinder";
 
     explicit VrmlNodeCylinder(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeCylinder* asCylinder() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     Viewer::Object makeViewerObject(Viewer* viewer) override;
 
     virtual bool getBottom() const { return bottom_.get(); }
@@ -28,6 +22,7 @@ public:
     virtual bool getTop() const { return top_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeCylinder(const VrmlNodeCylinder& other) = default;
 
 private:

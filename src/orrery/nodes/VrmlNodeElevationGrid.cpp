@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeElevationGrid.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/VrmlNodeColor.h"
 #include "orrery/nodes/VrmlNodeNormal.h"
 #include "orrery/nodes/VrmlNodeTextureCoordinate.h"
@@ -31,73 +30,15 @@ const VrmlFieldTable& VrmlNodeElevationGrid::fieldTable()
         vrmlField<&Self::zDimension_>("zDimension", R::exact(0)),
         vrmlField<&Self::zSpacing_>("zSpacing", R::exact(1)),
     };
-    static const VrmlFieldTable table(descs);
+    // Written in this order, which differs from the declaration order.
+    static const VrmlFieldTable table(descs, {"color", "normal", "texCoord", "ccw",
+                                              "colorPerVertex", "normalPerVertex", "solid",
+                                              "creaseAngle", "height", "xDimension", "xSpacing",
+                                              "zDimension", "zSpacing"});
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeElevationGrid::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "ElevationGrid", &newInstance, &VrmlNodeGeometry::declareType, fieldTable());
-}
-
-VrmlNode* VrmlNodeElevationGrid::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeElevationGrid(scene);
-}
-
-VrmlNodeElevationGrid::VrmlNodeElevationGrid(VrmlScene* scene) : VrmlNodeGeometry(scene) {}
-
-VrmlNodeDecl* VrmlNodeElevationGrid::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeElevationGrid::cloneSelf() const
-{
-    return new VrmlNodeElevationGrid(*this);
-}
-
-void VrmlNodeElevationGrid::cloneChildren(VrmlScope* scope)
-{
-    VrmlNodeGeometry::cloneChildren(scope);
-    fieldTable().cloneChildren(*this, scope);
-}
-
-void VrmlNodeElevationGrid::cloneRoutes(VrmlScope* scope)
-{
-    VrmlNodeGeometry::cloneRoutes(scope);
-    fieldTable().cloneRoutes(*this, scope);
-}
-
-void VrmlNodeElevationGrid::addToScene(VrmlScene* scene, const char* relativeUrl)
-{
-    VrmlNodeGeometry::addToScene(scene, relativeUrl);
-    fieldTable().addToScene(*this, scene, relativeUrl);
-}
-
-bool VrmlNodeElevationGrid::isChanged()
-{
-    return VrmlNodeGeometry::isChanged() || fieldTable().isChanged(*this);
-}
-
-void VrmlNodeElevationGrid::clearCloneMarks()
-{
-    VrmlNodeGeometry::clearCloneMarks();
-    fieldTable().clearCloneMarks(*this);
-}
-
-void VrmlNodeElevationGrid::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeGeometry::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeElevationGrid::printFields(std::ostream& out, int indent) const
-{
-    printFieldsInOrder(fieldTable(), *this, out, indent,
-                       {"color", "normal", "texCoord", "ccw", "colorPerVertex", "normalPerVertex", "solid", "creaseAngle", "height", "xDimension", "xSpacing", "zDimension", "zSpacing"});
-    return out;
-}
+VrmlNodeElevationGrid::VrmlNodeElevationGrid(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 VrmlNodeColor* VrmlNodeElevationGrid::colorNode()
 {

@@ -6,29 +6,18 @@
 #include "orrery/field/VrmlSFFloat.h"
 #include "orrery/field/VrmlSFInt.h"
 #include "orrery/field/VrmlSFNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
 #include <cstdint>
 
-class VrmlFieldTable;
-
-class VrmlNodeElevationGrid : public VrmlNodeGeometry {
+class VrmlNodeElevationGrid : public VrmlNodeOf<VrmlNodeElevationGrid, VrmlNodeGeometry> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "ElevationGrid";
 
     explicit VrmlNodeElevationGrid(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    void cloneChildren(VrmlScope* scope) override;
-    void cloneRoutes(VrmlScope* scope) override;
     VrmlNodeElevationGrid* asElevationGrid() override { return this; }
-    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    bool isChanged() override;
-    void clearCloneMarks() override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     VrmlNodeColor* colorNode() override;
     Viewer::Object makeViewerObject(Viewer* viewer) override;
 
@@ -46,6 +35,7 @@ public:
     virtual float getZSpacing() const { return zSpacing_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeElevationGrid(const VrmlNodeElevationGrid& other) = default;
 
 private:

@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeExtrusion.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <ostream>
 
@@ -25,44 +24,14 @@ const VrmlFieldTable& VrmlNodeExtrusion::fieldTable()
         vrmlField<&Self::solid_>("solid", R::exact(1)),
         vrmlField<&Self::spine_>("spine", R::always()),
     };
-    static const VrmlFieldTable table(descs);
+    // Written in this order, which differs from the declaration order.
+    static const VrmlFieldTable table(descs, {"beginCap", "endCap", "ccw", "convex", "solid",
+                                              "creaseAngle", "crossSection", "orientation", "scale",
+                                              "spine"});
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeExtrusion::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Extrusion", &newInstance, &VrmlNodeGeometry::declareType, fieldTable());
-}
-
-VrmlNode* VrmlNodeExtrusion::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeExtrusion(scene);
-}
-
-VrmlNodeExtrusion::VrmlNodeExtrusion(VrmlScene* scene) : VrmlNodeGeometry(scene) {}
-
-VrmlNodeDecl* VrmlNodeExtrusion::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeExtrusion::cloneSelf() const
-{
-    return new VrmlNodeExtrusion(*this);
-}
-
-void VrmlNodeExtrusion::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeGeometry::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeExtrusion::printFields(std::ostream& out, int indent) const
-{
-    printFieldsInOrder(fieldTable(), *this, out, indent,
-                       {"beginCap", "endCap", "ccw", "convex", "solid", "creaseAngle", "crossSection", "orientation", "scale", "spine"});
-    return out;
-}
+VrmlNodeExtrusion::VrmlNodeExtrusion(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 Viewer::Object VrmlNodeExtrusion::makeViewerObject(Viewer* viewer)
 {

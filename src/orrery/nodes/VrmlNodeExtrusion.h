@@ -7,24 +7,18 @@
 #include "orrery/field/VrmlMFVec3f.h"
 #include "orrery/field/VrmlSFBool.h"
 #include "orrery/field/VrmlSFFloat.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
 #include <array>
 
-class VrmlFieldTable;
-
-class VrmlNodeExtrusion : public VrmlNodeGeometry {
+class VrmlNodeExtrusion : public VrmlNodeOf<VrmlNodeExtrusion, VrmlNodeGeometry> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Extrusion";
 
     explicit VrmlNodeExtrusion(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeExtrusion* asExtrusion() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     Viewer::Object makeViewerObject(Viewer* viewer) override;
 
     virtual bool getBeginCap() const { return beginCap_.get(); }
@@ -39,6 +33,7 @@ public:
     virtual const VrmlMFVec3f& getSpine() const { return spine_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeExtrusion(const VrmlNodeExtrusion& other) = default;
 
 private:

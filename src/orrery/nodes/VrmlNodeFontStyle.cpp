@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeFontStyle.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <ostream>
 #include <cstring>
@@ -25,39 +24,7 @@ const VrmlFieldTable& VrmlNodeFontStyle::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeFontStyle::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "FontStyle", &newInstance, nullptr, fieldTable());
-}
-
-VrmlNode* VrmlNodeFontStyle::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeFontStyle(scene);
-}
-
-VrmlNodeFontStyle::VrmlNodeFontStyle(VrmlScene* scene) : VrmlNode(scene) {}
-
-VrmlNodeDecl* VrmlNodeFontStyle::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeFontStyle::cloneSelf() const
-{
-    return new VrmlNodeFontStyle(*this);
-}
-
-void VrmlNodeFontStyle::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNode::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeFontStyle::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}
+VrmlNodeFontStyle::VrmlNodeFontStyle(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 namespace {
 

@@ -6,21 +6,15 @@
 #include "orrery/field/VrmlSFFloat.h"
 #include "orrery/field/VrmlSFString.h"
 #include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeFontStyle : public VrmlNode {
+class VrmlNodeFontStyle : public VrmlNodeOf<VrmlNodeFontStyle, VrmlNode> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "FontStyle";
 
     explicit VrmlNodeFontStyle(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeFontStyle* asFontStyle() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     const VrmlMFString& getFamily() const { return family_; }
     bool getHorizontal() const { return horizontal_.get(); }
@@ -33,6 +27,7 @@ public:
     bool getTopToBottom() const { return topToBottom_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeFontStyle(const VrmlNodeFontStyle& other) = default;
 
 private:

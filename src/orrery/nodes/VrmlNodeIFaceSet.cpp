@@ -2,7 +2,6 @@
 
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/VrmlNodeColor.h"
 #include "orrery/nodes/VrmlNodeCoordinate.h"
 #include "orrery/nodes/VrmlNodeNormal.h"
@@ -29,74 +28,14 @@ const VrmlFieldTable& VrmlNodeIFaceSet::fieldTable()
         vrmlField<&Self::solid_>("solid", R::exact(1)),
         vrmlField<&Self::texCoordIndex_>("texCoordIndex", R::notEmpty()),
     };
-    static const VrmlFieldTable table(descs);
+    // Written in this order, which differs from the declaration order.
+    static const VrmlFieldTable table(descs, {"ccw", "convex", "normalPerVertex", "solid",
+                                              "creaseAngle", "normal", "normalIndex", "texCoord",
+                                              "texCoordIndex"});
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeIFaceSet::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "IndexedFaceSet", &newInstance, &VrmlNodeIndexedSet::declareType, fieldTable());
-}
-
-VrmlNode* VrmlNodeIFaceSet::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeIFaceSet(scene);
-}
-
-VrmlNodeIFaceSet::VrmlNodeIFaceSet(VrmlScene* scene) : VrmlNodeIndexedSet(scene) {}
-
-VrmlNodeDecl* VrmlNodeIFaceSet::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeIFaceSet::cloneSelf() const
-{
-    return new VrmlNodeIFaceSet(*this);
-}
-
-void VrmlNodeIFaceSet::cloneChildren(VrmlScope* scope)
-{
-    VrmlNodeIndexedSet::cloneChildren(scope);
-    fieldTable().cloneChildren(*this, scope);
-}
-
-void VrmlNodeIFaceSet::cloneRoutes(VrmlScope* scope)
-{
-    VrmlNodeIndexedSet::cloneRoutes(scope);
-    fieldTable().cloneRoutes(*this, scope);
-}
-
-void VrmlNodeIFaceSet::addToScene(VrmlScene* scene, const char* relativeUrl)
-{
-    VrmlNodeIndexedSet::addToScene(scene, relativeUrl);
-    fieldTable().addToScene(*this, scene, relativeUrl);
-}
-
-bool VrmlNodeIFaceSet::isChanged()
-{
-    return VrmlNodeIndexedSet::isChanged() || fieldTable().isChanged(*this);
-}
-
-void VrmlNodeIFaceSet::clearCloneMarks()
-{
-    VrmlNodeIndexedSet::clearCloneMarks();
-    fieldTable().clearCloneMarks(*this);
-}
-
-void VrmlNodeIFaceSet::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeIndexedSet::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeIFaceSet::printFields(std::ostream& out, int indent) const
-{
-    printFieldsInOrder(fieldTable(), *this, out, indent,
-                       {"ccw", "convex", "normalPerVertex", "solid", "creaseAngle", "normal", "normalIndex", "texCoord", "texCoordIndex"});
-    VrmlNodeIndexedSet::printFields(out, indent);
-    return out;
-}
+VrmlNodeIFaceSet::VrmlNodeIFaceSet(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 Viewer::Object VrmlNodeIFaceSet::makeViewerObject(Viewer* viewer)
 {

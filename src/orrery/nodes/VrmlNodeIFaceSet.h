@@ -6,27 +6,16 @@
 #include "orrery/field/VrmlSFBool.h"
 #include "orrery/field/VrmlSFFloat.h"
 #include "orrery/field/VrmlSFNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeIndexedSet.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeIFaceSet : public VrmlNodeIndexedSet {
+class VrmlNodeIFaceSet : public VrmlNodeOf<VrmlNodeIFaceSet, VrmlNodeIndexedSet> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "IndexedFaceSet";
 
     explicit VrmlNodeIFaceSet(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    void cloneChildren(VrmlScope* scope) override;
-    void cloneRoutes(VrmlScope* scope) override;
     VrmlNodeIFaceSet* asIFaceSet() override { return this; }
-    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    bool isChanged() override;
-    void clearCloneMarks() override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     Viewer::Object makeViewerObject(Viewer* viewer) override;
 
     virtual VrmlNode* getNormal() const { return normal_.get(); }
@@ -40,6 +29,7 @@ public:
     virtual const VrmlMFInt& getTexCoordIndex() const { return texCoordIndex_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeIFaceSet(const VrmlNodeIFaceSet& other) = default;
 
 private:

@@ -4,34 +4,7 @@
 #include "orrery/nodes/VrmlNodeColor.h"
 #include "orrery/nodes/VrmlNodeCoordinate.h"
 
-VrmlNodeDecl* VrmlNodeILineSet::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    if (!decl) {
-        if (own) return own;
-        own = new VrmlNodeDecl("IndexedLineSet", &newInstance);
-        own->retain();   // lives for the whole process
-        decl = own;
-    }
-    return VrmlNodeIndexedSet::declareType(decl);
-}
-
-VrmlNode* VrmlNodeILineSet::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeILineSet(scene);
-}
-
-VrmlNodeILineSet::VrmlNodeILineSet(VrmlScene* scene) : VrmlNodeIndexedSet(scene) {}
-
-VrmlNodeDecl* VrmlNodeILineSet::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeILineSet::cloneSelf() const
-{
-    return new VrmlNodeILineSet(*this);
-}
+VrmlNodeILineSet::VrmlNodeILineSet(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 Viewer::Object VrmlNodeILineSet::makeViewerObject(Viewer* viewer)
 {

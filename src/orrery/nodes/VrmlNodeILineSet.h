@@ -2,20 +2,21 @@
 // Its interface is exactly the shared indexed-set one.
 #pragma once
 
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeIndexedSet.h"
 
-class VrmlNodeILineSet : public VrmlNodeIndexedSet {
+class VrmlNodeILineSet : public VrmlNodeOf<VrmlNodeILineSet, VrmlNodeIndexedSet> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "IndexedLineSet";
 
     explicit VrmlNodeILineSet(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
     VrmlNodeILineSet* asILineSet() override { return this; }
-    VrmlNode* cloneSelf() const override;
     Viewer::Object makeViewerObject(Viewer* viewer) override;
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeILineSet(const VrmlNodeILineSet& other) = default;
+    // No entries of its own (the shared ones come from the base).
+    static const VrmlFieldTable& fieldTable() { return VrmlFieldTable::none(); }
 };

@@ -3,7 +3,6 @@
 #include "orrery/media/MediaImage.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/reader/Doc.h"
 #include "orrery/reader/VrmlScene.h"
 
@@ -24,36 +23,14 @@ const VrmlFieldTable& VrmlNodeImageTexture::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeImageTexture::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "ImageTexture", &newInstance, &VrmlNodeTexture::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeImageTexture::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeImageTexture(scene);
-}
-
-VrmlNodeImageTexture::VrmlNodeImageTexture(VrmlScene* scene) : VrmlNodeTexture(scene) {}
+VrmlNodeImageTexture::VrmlNodeImageTexture(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 VrmlNodeImageTexture::VrmlNodeImageTexture(const VrmlNodeImageTexture& other)
-    : VrmlNodeTexture(other), url_(other.url_), repeatS_(other.repeatS_), repeatT_(other.repeatT_)
+    : VrmlNodeOf(other), url_(other.url_), repeatS_(other.repeatS_), repeatT_(other.repeatT_)
 {
 }
 
 VrmlNodeImageTexture::~VrmlNodeImageTexture() = default;
-
-VrmlNodeDecl* VrmlNodeImageTexture::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeImageTexture::cloneSelf() const
-{
-    return new VrmlNodeImageTexture(*this);
-}
 
 void VrmlNodeImageTexture::discardImage()
 {
@@ -66,12 +43,6 @@ void VrmlNodeImageTexture::setField(const char* fieldName, const VrmlField& valu
 {
     if (fieldName && std::strcmp(fieldName, "url") == 0) discardImage();
     if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeTexture::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeImageTexture::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
 }
 
 int VrmlNodeImageTexture::componentCount()

@@ -4,28 +4,24 @@
 
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/field/VrmlSFBool.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeTexture.h"
 
 #include <memory>
 #include <vector>
 
 class MediaImage;
-class VrmlFieldTable;
 
-class VrmlNodeImageTexture : public VrmlNodeTexture {
+class VrmlNodeImageTexture : public VrmlNodeOf<VrmlNodeImageTexture, VrmlNodeTexture> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "ImageTexture";
 
     explicit VrmlNodeImageTexture(VrmlScene* scene = nullptr);
     ~VrmlNodeImageTexture() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeImageTexture* asImageTexture() override { return this; }
     // Setting url (with a value of any type) first discards the loaded image.
     void setField(const char* fieldName, const VrmlField& value) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     // Loads the image when needed, then makes (or reuses) the viewer texture.
     void render(Viewer* viewer) override;
 
@@ -41,6 +37,7 @@ public:
     virtual bool getRepeatT() const { return repeatT_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     // Copies the fields; the copy starts without image and viewer texture.
     VrmlNodeImageTexture(const VrmlNodeImageTexture& other);
 

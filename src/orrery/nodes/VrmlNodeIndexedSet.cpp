@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeIndexedSet.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/VrmlNodeColor.h"
 
 #include <ostream>
@@ -21,59 +20,13 @@ const VrmlFieldTable& VrmlNodeIndexedSet::fieldTable()
         vrmlField<&Self::colorPerVertex_>("colorPerVertex", R::exact(1)),
         vrmlField<&Self::coordIndex_>("coordIndex", R::notEmpty()),
     };
-    static const VrmlFieldTable table(descs);
+    // Written in this order, which differs from the declaration order.
+    static const VrmlFieldTable table(descs, {"color", "colorIndex", "colorPerVertex", "coord",
+                                              "coordIndex"});
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeIndexedSet::declareType(VrmlNodeDecl* decl)
-{
-    VrmlNodeGeometry::declareType(decl);
-    fieldTable().declare(decl);
-    return decl;
-}
-
-VrmlNodeIndexedSet::VrmlNodeIndexedSet(VrmlScene* scene) : VrmlNodeGeometry(scene) {}
-
-void VrmlNodeIndexedSet::cloneChildren(VrmlScope* scope)
-{
-    VrmlNodeGeometry::cloneChildren(scope);
-    fieldTable().cloneChildren(*this, scope);
-}
-
-void VrmlNodeIndexedSet::cloneRoutes(VrmlScope* scope)
-{
-    VrmlNodeGeometry::cloneRoutes(scope);
-    fieldTable().cloneRoutes(*this, scope);
-}
-
-void VrmlNodeIndexedSet::addToScene(VrmlScene* scene, const char* relativeUrl)
-{
-    VrmlNodeGeometry::addToScene(scene, relativeUrl);
-    fieldTable().addToScene(*this, scene, relativeUrl);
-}
-
-bool VrmlNodeIndexedSet::isChanged()
-{
-    return VrmlNodeGeometry::isChanged() || fieldTable().isChanged(*this);
-}
-
-void VrmlNodeIndexedSet::clearCloneMarks()
-{
-    VrmlNodeGeometry::clearCloneMarks();
-    fieldTable().clearCloneMarks(*this);
-}
-
-void VrmlNodeIndexedSet::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeGeometry::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeIndexedSet::printFields(std::ostream& out, int indent) const
-{
-    printFieldsInOrder(fieldTable(), *this, out, indent,
-                       {"color", "colorIndex", "colorPerVertex", "coord", "coordIndex"});
-    return out;
-}
+VrmlNodeIndexedSet::VrmlNodeIndexedSet(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 VrmlNodeColor* VrmlNodeIndexedSet::colorNode()
 {

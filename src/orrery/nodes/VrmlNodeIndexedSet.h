@@ -5,24 +5,16 @@
 #include "orrery/field/VrmlMFInt.h"
 #include "orrery/field/VrmlSFBool.h"
 #include "orrery/field/VrmlSFNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeIndexedSet : public VrmlNodeGeometry {
+class VrmlNodeIndexedSet : public VrmlNodeOf<VrmlNodeIndexedSet, VrmlNodeGeometry> {
 public:
-    // Adds the shared entries to a subclass's declaration.
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl);
+    // No type of its own: the shared entries join each subclass's declaration.
+    static constexpr const char* kTypeName = nullptr;
 
     explicit VrmlNodeIndexedSet(VrmlScene* scene = nullptr);
 
-    void cloneChildren(VrmlScope* scope) override;
-    void cloneRoutes(VrmlScope* scope) override;
-    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    bool isChanged() override;
-    void clearCloneMarks() override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     VrmlNodeColor* colorNode() override;
 
     virtual VrmlNode* getCoord() const { return coord_.get(); }
@@ -31,6 +23,7 @@ public:
     virtual const VrmlMFInt& getCoordIndex() const { return coordIndex_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeIndexedSet(const VrmlNodeIndexedSet& other) = default;
 
     static const VrmlFieldTable& fieldTable();

@@ -3,7 +3,6 @@
 #include "orrery/field/VrmlMFNode.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/reader/Doc.h"
 #include "orrery/reader/VrmlScene.h"
 #include "orrery/reader/WorldLoader.h"
@@ -24,47 +23,20 @@ const VrmlFieldTable& VrmlNodeInline::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeInline::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Inline", &newInstance, &VrmlNodeGroup::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeInline::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeInline(scene);
-}
-
-VrmlNodeInline::VrmlNodeInline(VrmlScene* scene) : VrmlNodeGroup(scene) {}
+VrmlNodeInline::VrmlNodeInline(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 VrmlNodeInline::VrmlNodeInline(const VrmlNodeInline& other)
-    : VrmlNodeGroup(other), url_(other.url_), loaded_(other.loaded_)
+    : VrmlNodeOf(other), url_(other.url_), loaded_(other.loaded_)
 {
 }
 
 VrmlNodeInline::~VrmlNodeInline() = default;
-
-VrmlNodeDecl* VrmlNodeInline::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeInline::cloneSelf() const
-{
-    return new VrmlNodeInline(*this);
-}
 
 void VrmlNodeInline::addToScene(VrmlScene* scene, const char* relativeUrl)
 {
     scene_ = scene;
     loadInline(relativeUrl);
     VrmlNodeGroup::addToScene(scene, relativeUrl);
-}
-
-void VrmlNodeInline::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeGroup::setField(fieldName, value);
 }
 
 namespace {

@@ -4,25 +4,22 @@
 
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/node/VrmlScope.h"
 
 #include <memory>
 
-class VrmlNodeInline : public VrmlNodeGroup {
+class VrmlNodeInline : public VrmlNodeOf<VrmlNodeInline, VrmlNodeGroup> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Inline";
 
     explicit VrmlNodeInline(VrmlScene* scene = nullptr);
     ~VrmlNodeInline() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeInline* asInline() override { return this; }
     // Records the scene, loads the url (once), then does Group's work.
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
     std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     // Reads the first url of the list that yields nodes, relative to baseUrl, and
     // makes those nodes the children. Tried only once per node.
@@ -34,6 +31,7 @@ public:
     VrmlScope* loadedScope() const { return scope_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     // Copies the fields and the loaded flag; the copy owns no scope.
     VrmlNodeInline(const VrmlNodeInline& other);
 

@@ -2,7 +2,6 @@
 
 #include "orrery/node/Viewer.h"
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <algorithm>
 #include <ostream>
@@ -20,68 +19,7 @@ const VrmlFieldTable& VrmlNodeLOD::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeLOD::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "LOD", &newInstance, &VrmlNodeChild::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeLOD::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeLOD(scene);
-}
-
-VrmlNodeLOD::VrmlNodeLOD(VrmlScene* scene) : VrmlNodeChild(scene) {}
-
-VrmlNodeDecl* VrmlNodeLOD::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeLOD::cloneSelf() const
-{
-    return new VrmlNodeLOD(*this);
-}
-
-void VrmlNodeLOD::cloneChildren(VrmlScope* scope)
-{
-    fieldTable().cloneChildren(*this, scope);
-}
-
-void VrmlNodeLOD::cloneRoutes(VrmlScope* scope)
-{
-    VrmlNode::cloneRoutes(scope);
-    fieldTable().cloneRoutes(*this, scope);
-}
-
-void VrmlNodeLOD::addToScene(VrmlScene* scene, const char* relativeUrl)
-{
-    scene_ = scene;
-    fieldTable().addToScene(*this, scene, relativeUrl);
-}
-
-std::ostream& VrmlNodeLOD::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}
-
-bool VrmlNodeLOD::isChanged()
-{
-    return changed_ || fieldTable().isChanged(*this);
-}
-
-void VrmlNodeLOD::clearCloneMarks()
-{
-    cloneMark_ = false;
-    fieldTable().clearCloneMarks(*this);
-}
-
-void VrmlNodeLOD::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeChild::setField(fieldName, value);
-}
+VrmlNodeLOD::VrmlNodeLOD(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 std::size_t VrmlNodeLOD::levelIndexFor(double squaredDistance) const
 {

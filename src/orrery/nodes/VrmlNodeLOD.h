@@ -7,28 +7,17 @@
 #include "orrery/field/VrmlMFNode.h"
 #include "orrery/field/VrmlSFVec3f.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
 #include <cstddef>
 
-class VrmlFieldTable;
-
-class VrmlNodeLOD : public VrmlNodeChild {
+class VrmlNodeLOD : public VrmlNodeOf<VrmlNodeLOD, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "LOD";
 
     explicit VrmlNodeLOD(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    void cloneChildren(VrmlScope* scope) override;
-    void cloneRoutes(VrmlScope* scope) override;
     VrmlNodeLOD* asLOD() override { return this; }
-    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    bool isChanged() override;
-    void clearCloneMarks() override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     void render(Viewer* viewer) override;
 
     virtual const VrmlMFFloat& getRange() const { return range_; }
@@ -39,6 +28,7 @@ public:
     std::size_t levelIndexFor(double squaredDistance) const;
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeLOD(const VrmlNodeLOD& other) = default;
 
 private:

@@ -2,7 +2,6 @@
 
 #include "orrery/node/Viewer.h"
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <ostream>
 
@@ -22,39 +21,7 @@ const VrmlFieldTable& VrmlNodeMaterial::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeMaterial::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Material", &newInstance, nullptr, fieldTable());
-}
-
-VrmlNode* VrmlNodeMaterial::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeMaterial(scene);
-}
-
-VrmlNodeMaterial::VrmlNodeMaterial(VrmlScene* scene) : VrmlNode(scene) {}
-
-VrmlNodeDecl* VrmlNodeMaterial::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeMaterial::cloneSelf() const
-{
-    return new VrmlNodeMaterial(*this);
-}
-
-void VrmlNodeMaterial::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNode::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeMaterial::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}
+VrmlNodeMaterial::VrmlNodeMaterial(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 void VrmlNodeMaterial::render(Viewer* viewer)
 {

@@ -4,21 +4,15 @@
 #include "orrery/field/VrmlSFColor.h"
 #include "orrery/field/VrmlSFFloat.h"
 #include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeMaterial : public VrmlNode {
+class VrmlNodeMaterial : public VrmlNodeOf<VrmlNodeMaterial, VrmlNode> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Material";
 
     explicit VrmlNodeMaterial(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeMaterial* asMaterial() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     void render(Viewer* viewer) override;
 
     float getAmbientIntensity() const { return ambientIntensity_.get(); }
@@ -29,6 +23,7 @@ public:
     float getTransparency() const { return transparency_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeMaterial(const VrmlNodeMaterial& other) = default;
 
 private:

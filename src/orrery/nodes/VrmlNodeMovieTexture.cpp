@@ -3,7 +3,6 @@
 #include "orrery/media/MediaImage.h"
 #include "orrery/node/VrmlFieldTable.h"
 #include "orrery/node/VrmlNodeDecl.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/SceneKindList.h"
 #include "orrery/reader/Doc.h"
 
@@ -36,25 +35,13 @@ const VrmlFieldTable& VrmlNodeMovieTexture::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeMovieTexture::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "MovieTexture", &newInstance, &VrmlNodeTexture::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeMovieTexture::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeMovieTexture(scene);
-}
-
-VrmlNodeMovieTexture::VrmlNodeMovieTexture(VrmlScene* scene) : VrmlNodeTexture(nullptr)
+VrmlNodeMovieTexture::VrmlNodeMovieTexture(VrmlScene* scene) : VrmlNodeOf(nullptr)
 {
     moveToScene(this, scene_, scene, kMovies);
 }
 
 VrmlNodeMovieTexture::VrmlNodeMovieTexture(const VrmlNodeMovieTexture& other)
-    : VrmlNodeTexture(other),
+    : VrmlNodeOf(other),
       loop_(other.loop_),
       speed_(other.speed_),
       startTime_(other.startTime_),
@@ -75,16 +62,6 @@ VrmlNodeMovieTexture::~VrmlNodeMovieTexture()
     moveToScene(this, scene_, nullptr, kMovies);
 }
 
-VrmlNodeDecl* VrmlNodeMovieTexture::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeMovieTexture::cloneSelf() const
-{
-    return new VrmlNodeMovieTexture(*this);
-}
-
 void VrmlNodeMovieTexture::addToScene(VrmlScene* scene, const char* relativeUrl)
 {
     moveToScene(this, scene_, scene, kMovies);
@@ -102,17 +79,6 @@ void VrmlNodeMovieTexture::eventIn(double timeStamp, const char* eventName, cons
         return;
     }
     VrmlNodeTexture::eventIn(timeStamp, eventName, value);
-}
-
-void VrmlNodeMovieTexture::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeTexture::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeMovieTexture::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
 }
 
 int VrmlNodeMovieTexture::componentCount()

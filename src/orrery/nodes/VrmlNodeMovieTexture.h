@@ -7,32 +7,27 @@
 #include "orrery/field/VrmlSFBool.h"
 #include "orrery/field/VrmlSFFloat.h"
 #include "orrery/field/VrmlSFTime.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeTexture.h"
 
 #include <memory>
 
 class MediaImage;
-class VrmlFieldTable;
 
-class VrmlNodeMovieTexture : public VrmlNodeTexture {
+class VrmlNodeMovieTexture : public VrmlNodeOf<VrmlNodeMovieTexture, VrmlNodeTexture> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "MovieTexture";
 
     // Joins the scene's list of movies when made with a scene.
     explicit VrmlNodeMovieTexture(VrmlScene* scene = nullptr);
     // Leaves the scene's list of movies.
     ~VrmlNodeMovieTexture() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeMovieTexture* asMovieTexture() override { return this; }
     // Moves to the new scene's list of movies when the scene changes.
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
     // set_speed (or speed) is ignored while the movie plays.
     void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     // Draws the current frame (a new texture whenever the frame changed).
     void render(Viewer* viewer) override;
 
@@ -61,6 +56,7 @@ public:
     void update(double time);
 
 protected:
+    friend VrmlNodeOf;
     // Copies the fields; the copy has no movie, no scene and no viewer texture.
     VrmlNodeMovieTexture(const VrmlNodeMovieTexture& other);
 

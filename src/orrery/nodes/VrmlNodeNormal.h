@@ -3,25 +3,20 @@
 
 #include "orrery/field/VrmlMFVec3f.h"
 #include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeNormal : public VrmlNode {
+class VrmlNodeNormal : public VrmlNodeOf<VrmlNodeNormal, VrmlNode> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Normal";
 
     explicit VrmlNodeNormal(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeNormal* asNormal() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     const VrmlMFVec3f& getVector() const { return vector_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeNormal(const VrmlNodeNormal& other) = default;
 
 private:

@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodePixelTexture.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <ostream>
 #include <utility>
@@ -15,7 +14,8 @@ const VrmlFieldTable& VrmlNodePixelTexture::fieldTable()
         vrmlField<&Self::repeatS_>("repeatS", R::exact(1)),
         vrmlField<&Self::repeatT_>("repeatT", R::exact(1)),
     };
-    static const VrmlFieldTable table(descs);
+    // Written in this order, which differs from the declaration order.
+    static const VrmlFieldTable table(descs, {"repeatS", "repeatT", "image"});
     return table;
 }
 
@@ -25,44 +25,11 @@ bool VrmlNodePixelTexture::isEmptyImage(const VrmlField& value)
     return !(image.width() > 0 && image.height() > 0 && image.nComponents() > 0 && image.pixels());
 }
 
-VrmlNodeDecl* VrmlNodePixelTexture::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "PixelTexture", &newInstance, &VrmlNodeTexture::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodePixelTexture::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodePixelTexture(scene);
-}
-
-VrmlNodePixelTexture::VrmlNodePixelTexture(VrmlScene* scene) : VrmlNodeTexture(scene) {}
+VrmlNodePixelTexture::VrmlNodePixelTexture(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 VrmlNodePixelTexture::VrmlNodePixelTexture(const VrmlNodePixelTexture& other)
-    : VrmlNodeTexture(other), image_(other.image_), repeatS_(other.repeatS_), repeatT_(other.repeatT_)
+    : VrmlNodeOf(other), image_(other.image_), repeatS_(other.repeatS_), repeatT_(other.repeatT_)
 {
-}
-
-VrmlNodeDecl* VrmlNodePixelTexture::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodePixelTexture::cloneSelf() const
-{
-    return new VrmlNodePixelTexture(*this);
-}
-
-void VrmlNodePixelTexture::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeTexture::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodePixelTexture::printFields(std::ostream& out, int indent) const
-{
-    printFieldsInOrder(fieldTable(), *this, out, indent, {"repeatS", "repeatT", "image"});
-    return out;
 }
 
 void VrmlNodePixelTexture::render(Viewer* viewer)

@@ -3,22 +3,16 @@
 
 #include "orrery/field/VrmlSFBool.h"
 #include "orrery/field/VrmlSFImage.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeTexture.h"
 
-class VrmlFieldTable;
-
-class VrmlNodePixelTexture : public VrmlNodeTexture {
+class VrmlNodePixelTexture : public VrmlNodeOf<VrmlNodePixelTexture, VrmlNodeTexture> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "PixelTexture";
 
     explicit VrmlNodePixelTexture(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodePixelTexture* asPixelTexture() override { return this; }
-    void setField(const char* fieldName, const VrmlField& value) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     // Makes the viewer texture once; an image whose sides are not powers of two
     // (up to 256) is scaled in place first.
     void render(Viewer* viewer) override;
@@ -34,6 +28,7 @@ public:
     const VrmlSFImage& getImage() const { return image_; }
 
 protected:
+    friend VrmlNodeOf;
     // Copies the fields; the copy has no viewer texture.
     VrmlNodePixelTexture(const VrmlNodePixelTexture& other);
 

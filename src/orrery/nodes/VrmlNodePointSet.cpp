@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodePointSet.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/VrmlNodeColor.h"
 #include "orrery/nodes/VrmlNodeCoordinate.h"
 
@@ -21,68 +20,7 @@ const VrmlFieldTable& VrmlNodePointSet::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodePointSet::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "PointSet", &newInstance, &VrmlNodeGeometry::declareType, fieldTable());
-}
-
-VrmlNode* VrmlNodePointSet::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodePointSet(scene);
-}
-
-VrmlNodePointSet::VrmlNodePointSet(VrmlScene* scene) : VrmlNodeGeometry(scene) {}
-
-VrmlNodeDecl* VrmlNodePointSet::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodePointSet::cloneSelf() const
-{
-    return new VrmlNodePointSet(*this);
-}
-
-void VrmlNodePointSet::cloneChildren(VrmlScope* scope)
-{
-    VrmlNodeGeometry::cloneChildren(scope);
-    fieldTable().cloneChildren(*this, scope);
-}
-
-void VrmlNodePointSet::cloneRoutes(VrmlScope* scope)
-{
-    VrmlNodeGeometry::cloneRoutes(scope);
-    fieldTable().cloneRoutes(*this, scope);
-}
-
-void VrmlNodePointSet::addToScene(VrmlScene* scene, const char* relativeUrl)
-{
-    VrmlNodeGeometry::addToScene(scene, relativeUrl);
-    fieldTable().addToScene(*this, scene, relativeUrl);
-}
-
-bool VrmlNodePointSet::isChanged()
-{
-    return VrmlNodeGeometry::isChanged() || fieldTable().isChanged(*this);
-}
-
-void VrmlNodePointSet::clearCloneMarks()
-{
-    VrmlNodeGeometry::clearCloneMarks();
-    fieldTable().clearCloneMarks(*this);
-}
-
-void VrmlNodePointSet::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeGeometry::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodePointSet::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}
+VrmlNodePointSet::VrmlNodePointSet(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 // colorNode is not overridden: a PointSet answers null although it has colours.
 Viewer::Object VrmlNodePointSet::makeViewerObject(Viewer* viewer)

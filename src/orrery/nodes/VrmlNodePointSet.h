@@ -2,32 +2,22 @@
 #pragma once
 
 #include "orrery/field/VrmlSFNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
-class VrmlFieldTable;
-
-class VrmlNodePointSet : public VrmlNodeGeometry {
+class VrmlNodePointSet : public VrmlNodeOf<VrmlNodePointSet, VrmlNodeGeometry> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "PointSet";
 
     explicit VrmlNodePointSet(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    void cloneChildren(VrmlScope* scope) override;
-    void cloneRoutes(VrmlScope* scope) override;
-    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    bool isChanged() override;
-    void clearCloneMarks() override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     Viewer::Object makeViewerObject(Viewer* viewer) override;
 
     VrmlNode* getColor() const { return color_.get(); }
     VrmlNode* getCoord() const { return coord_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodePointSet(const VrmlNodePointSet& other) = default;
 
 private:

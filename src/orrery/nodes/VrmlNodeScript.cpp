@@ -3,7 +3,6 @@
 #include "orrery/field/VrmlMFNode.h"
 #include "orrery/field/VrmlSFNode.h"
 #include "orrery/node/System.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/SceneKindList.h"
 
 #include <cstring>
@@ -46,6 +45,7 @@ ScriptEngine::Factory ScriptEngine::setFactory(Factory factory)
 
 // --------------------------------------------------------------- VrmlNodeScript
 
+// url, directOutput and mustEvaluate: the Script's own declarations are not written.
 const VrmlFieldTable& VrmlNodeScript::fieldTable()
 {
     using Self = VrmlNodeScript;
@@ -59,24 +59,15 @@ const VrmlFieldTable& VrmlNodeScript::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeScript::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Script", &newInstance, &VrmlNodeChild::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeScript::newInstance(VrmlScene* scene) { return new VrmlNodeScript(scene); }
-
 VrmlNodeScript::VrmlNodeScript(VrmlScene* scene)
-    : VrmlNodeChild(scene)
+    : VrmlNodeOf(scene)
 {
     if (scene) scene->registerScript(this);
 }
 
 // The declarations are copied with copies of their values; the engine is not.
 VrmlNodeScript::VrmlNodeScript(const VrmlNodeScript& other)
-    : VrmlNodeChild(other),
+    : VrmlNodeOf(other),
       url_(other.url_),
       directOutput_(other.directOutput_),
       mustEvaluate_(other.mustEvaluate_),
@@ -100,10 +91,6 @@ VrmlNodeScript::~VrmlNodeScript()
 {
     if (scene_) scene_->unregisterScript(this);
 }
-
-VrmlNodeDecl* VrmlNodeScript::nodeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeScript::cloneSelf() const { return new VrmlNodeScript(*this); }
 
 void VrmlNodeScript::cloneChildren(VrmlScope* scope)
 {
@@ -154,12 +141,6 @@ void VrmlNodeScript::addToScene(VrmlScene* scene, const char* relativeUrl)
     moveToScene(this, scene_, scene, kScripts);
     baseUrl_.set(relativeUrl);
     if (sceneChanged && scene) initialize();
-}
-
-std::ostream& VrmlNodeScript::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
 }
 
 void VrmlNodeScript::initialize()

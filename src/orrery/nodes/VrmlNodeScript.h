@@ -10,12 +10,12 @@
 #include "orrery/field/VrmlSFBool.h"
 #include "orrery/field/VrmlSFString.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class VrmlFieldTable;
 class VrmlNodeScript;
 
 // What runs a Script's code. An engine receives the Script's eventIns and answers
@@ -37,8 +37,10 @@ public:
     static Factory setFactory(Factory factory);
 };
 
-class VrmlNodeScript : public VrmlNodeChild {
+class VrmlNodeScript : public VrmlNodeOf<VrmlNodeScript, VrmlNodeChild> {
 public:
+    static constexpr const char* kTypeName = "Script";
+
     // One of the Script's own declarations: name, type, current value (null until
     // set) and whether it was set (for eventOuts: assigned by the engine since the
     // last event was passed to it).
@@ -56,21 +58,14 @@ public:
     };
     using DeclarationList = std::vector<Declaration>;
 
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
-
     explicit VrmlNodeScript(VrmlScene* scene = nullptr);
     ~VrmlNodeScript() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     // Nodes held in the values of the Script's own fields are cloned too.
     void cloneChildren(VrmlScope* scope) override;
     VrmlNodeScript* asScript() override { return this; }
     // Registers with a new scene, records the base url and tries to start an engine.
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    // url, directOutput and mustEvaluate; the Script's own declarations are not written.
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     void clearCloneMarks() override;
     void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
     // The three standard fields, then the Script's own fields.
@@ -104,6 +99,7 @@ public:
     void update(double now);
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeScript(const VrmlNodeScript& other);
     static const VrmlFieldTable& fieldTable();
     static Declaration* find(DeclarationList& list, const char* name);

@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeShape.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/VrmlNodeAppearance.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 #include "orrery/nodes/VrmlNodeTexture.h"
@@ -22,68 +21,7 @@ const VrmlFieldTable& VrmlNodeShape::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeShape::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Shape", &newInstance, &VrmlNodeChild::declareType, fieldTable());
-}
-
-VrmlNode* VrmlNodeShape::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeShape(scene);
-}
-
-VrmlNodeShape::VrmlNodeShape(VrmlScene* scene) : VrmlNodeChild(scene) {}
-
-VrmlNodeDecl* VrmlNodeShape::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeShape::cloneSelf() const
-{
-    return new VrmlNodeShape(*this);
-}
-
-void VrmlNodeShape::cloneChildren(VrmlScope* scope)
-{
-    VrmlNodeChild::cloneChildren(scope);
-    fieldTable().cloneChildren(*this, scope);
-}
-
-void VrmlNodeShape::cloneRoutes(VrmlScope* scope)
-{
-    VrmlNodeChild::cloneRoutes(scope);
-    fieldTable().cloneRoutes(*this, scope);
-}
-
-void VrmlNodeShape::addToScene(VrmlScene* scene, const char* relativeUrl)
-{
-    VrmlNodeChild::addToScene(scene, relativeUrl);
-    fieldTable().addToScene(*this, scene, relativeUrl);
-}
-
-bool VrmlNodeShape::isChanged()
-{
-    return VrmlNodeChild::isChanged() || fieldTable().isChanged(*this);
-}
-
-void VrmlNodeShape::clearCloneMarks()
-{
-    VrmlNodeChild::clearCloneMarks();
-    fieldTable().clearCloneMarks(*this);
-}
-
-void VrmlNodeShape::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeChild::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeShape::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}
+VrmlNodeShape::VrmlNodeShape(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 void VrmlNodeShape::render(Viewer* viewer)
 {

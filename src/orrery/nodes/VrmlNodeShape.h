@@ -4,32 +4,22 @@
 #include "orrery/field/VrmlSFNode.h"
 #include "orrery/node/Viewer.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeShape : public VrmlNodeChild {
+class VrmlNodeShape : public VrmlNodeOf<VrmlNodeShape, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Shape";
 
     explicit VrmlNodeShape(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    void cloneChildren(VrmlScope* scope) override;
-    void cloneRoutes(VrmlScope* scope) override;
     VrmlNodeShape* asShape() override { return this; }
-    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    bool isChanged() override;
-    void clearCloneMarks() override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     void render(Viewer* viewer) override;
 
     virtual VrmlNode* getAppearance() const { return appearance_.get(); }
     virtual VrmlNode* getGeometry() const { return geometry_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeShape(const VrmlNodeShape& other) = default;
 
 private:

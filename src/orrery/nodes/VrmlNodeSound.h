@@ -9,27 +9,17 @@
 #include "orrery/field/VrmlSFNode.h"
 #include "orrery/field/VrmlSFVec3f.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeSound : public VrmlNodeChild {
+class VrmlNodeSound : public VrmlNodeOf<VrmlNodeSound, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Sound";
 
     explicit VrmlNodeSound(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    void cloneChildren(VrmlScope* scope) override;
-    void cloneRoutes(VrmlScope* scope) override;
     VrmlNodeSound* asSound() override { return this; }
-    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    // Only direction is written.
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void clearCloneMarks() override;
-    // source takes an AudioClip, a MovieTexture, a PROTO instance or NULL.
-    void setField(const char* fieldName, const VrmlField& value) override;
+    // Changed by its own fields only: drawing asks the source itself.
+    bool isChanged() override { return changed_; }
     void render(Viewer* viewer) override;
 
     const VrmlSFVec3f& getDirection() const { return direction_; }
@@ -44,6 +34,7 @@ public:
     bool getSpatialize() const { return spatialize_.get(); }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeSound(const VrmlNodeSound& other) = default;
     static const VrmlFieldTable& fieldTable();
 

@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeSphere.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <ostream>
 
@@ -16,35 +15,7 @@ const VrmlFieldTable& VrmlNodeSphere::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeSphere::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Sphere", &newInstance, &VrmlNodeGeometry::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeSphere::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeSphere(scene);
-}
-
-VrmlNodeSphere::VrmlNodeSphere(VrmlScene* scene) : VrmlNodeGeometry(scene) {}
-
-VrmlNodeDecl* VrmlNodeSphere::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeSphere::cloneSelf() const
-{
-    return new VrmlNodeSphere(*this);
-}
-
-void VrmlNodeSphere::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value))
-        VrmlNodeGeometry::setField(fieldName, value);
-}
+VrmlNodeSphere::VrmlNodeSphere(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 std::ostream& VrmlNodeSphere::printFields(std::ostream& out, int) const
 {

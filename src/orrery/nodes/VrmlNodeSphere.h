@@ -2,21 +2,16 @@
 #pragma once
 
 #include "orrery/field/VrmlSFFloat.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeSphere : public VrmlNodeGeometry {
+class VrmlNodeSphere : public VrmlNodeOf<VrmlNodeSphere, VrmlNodeGeometry> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Sphere";
 
     explicit VrmlNodeSphere(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeSphere* asSphere() override { return this; }
-    void setField(const char* fieldName, const VrmlField& value) override;
     // The radius, when not exactly 1, goes on the node's own line: "radius r".
     std::ostream& printFields(std::ostream& out, int indent) const override;
     Viewer::Object makeViewerObject(Viewer* viewer) override;
@@ -24,6 +19,7 @@ public:
     virtual float getRadius() const { return radius_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeSphere(const VrmlNodeSphere& other) = default;
 
 private:

@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeSwitch.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <ostream>
 
@@ -17,52 +16,7 @@ const VrmlFieldTable& VrmlNodeSwitch::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeSwitch::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Switch", &newInstance, &VrmlNodeChild::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeSwitch::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeSwitch(scene);
-}
-
-VrmlNodeSwitch::VrmlNodeSwitch(VrmlScene* scene) : VrmlNodeChild(scene) {}
-
-VrmlNodeDecl* VrmlNodeSwitch::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeSwitch::cloneSelf() const
-{
-    return new VrmlNodeSwitch(*this);
-}
-
-void VrmlNodeSwitch::cloneChildren(VrmlScope* scope)
-{
-    fieldTable().cloneChildren(*this, scope);
-}
-
-void VrmlNodeSwitch::cloneRoutes(VrmlScope* scope)
-{
-    VrmlNode::cloneRoutes(scope);
-    fieldTable().cloneRoutes(*this, scope);
-}
-
-void VrmlNodeSwitch::addToScene(VrmlScene* scene, const char* relativeUrl)
-{
-    scene_ = scene;
-    fieldTable().addToScene(*this, scene, relativeUrl);
-}
-
-std::ostream& VrmlNodeSwitch::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}
+VrmlNodeSwitch::VrmlNodeSwitch(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 VrmlNode* VrmlNodeSwitch::selectedChoice() const
 {
@@ -76,17 +30,6 @@ bool VrmlNodeSwitch::isChanged()
     if (changed_) return true;
     VrmlNode* selected = selectedChoice();
     return selected && VrmlNode::visitIsChanged(selected);
-}
-
-void VrmlNodeSwitch::clearCloneMarks()
-{
-    cloneMark_ = false;
-    fieldTable().clearCloneMarks(*this);
-}
-
-void VrmlNodeSwitch::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeChild::setField(fieldName, value);
 }
 
 void VrmlNodeSwitch::render(Viewer* viewer)

@@ -5,29 +5,19 @@
 #include "orrery/field/VrmlMFNode.h"
 #include "orrery/field/VrmlSFInt.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
 #include <cstdint>
 
-class VrmlFieldTable;
-
-class VrmlNodeSwitch : public VrmlNodeChild {
+class VrmlNodeSwitch : public VrmlNodeOf<VrmlNodeSwitch, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Switch";
 
     explicit VrmlNodeSwitch(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    void cloneChildren(VrmlScope* scope) override;
-    void cloneRoutes(VrmlScope* scope) override;
     VrmlNodeSwitch* asSwitch() override { return this; }
-    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     // True when the Switch itself or the selected choice has changed.
     bool isChanged() override;
-    void clearCloneMarks() override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     // Draws only the selected choice (nothing when whichChoice is out of range).
     void render(Viewer* viewer) override;
 
@@ -38,6 +28,7 @@ public:
     VrmlNode* selectedChoice() const;
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeSwitch(const VrmlNodeSwitch& other) = default;
 
 private:

@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeText.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/VrmlNodeFontStyle.h"
 
 #include <ostream>
@@ -23,68 +22,7 @@ const VrmlFieldTable& VrmlNodeText::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeText::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Text", &newInstance, &VrmlNodeGeometry::declareType, fieldTable());
-}
-
-VrmlNode* VrmlNodeText::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeText(scene);
-}
-
-VrmlNodeText::VrmlNodeText(VrmlScene* scene) : VrmlNodeGeometry(scene) {}
-
-VrmlNodeDecl* VrmlNodeText::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeText::cloneSelf() const
-{
-    return new VrmlNodeText(*this);
-}
-
-void VrmlNodeText::cloneChildren(VrmlScope* scope)
-{
-    VrmlNodeGeometry::cloneChildren(scope);
-    fieldTable().cloneChildren(*this, scope);
-}
-
-void VrmlNodeText::cloneRoutes(VrmlScope* scope)
-{
-    VrmlNodeGeometry::cloneRoutes(scope);
-    fieldTable().cloneRoutes(*this, scope);
-}
-
-void VrmlNodeText::addToScene(VrmlScene* scene, const char* relativeUrl)
-{
-    VrmlNodeGeometry::addToScene(scene, relativeUrl);
-    fieldTable().addToScene(*this, scene, relativeUrl);
-}
-
-bool VrmlNodeText::isChanged()
-{
-    return VrmlNodeGeometry::isChanged() || fieldTable().isChanged(*this);
-}
-
-void VrmlNodeText::clearCloneMarks()
-{
-    VrmlNodeGeometry::clearCloneMarks();
-    fieldTable().clearCloneMarks(*this);
-}
-
-void VrmlNodeText::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeGeometry::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeText::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}
+VrmlNodeText::VrmlNodeText(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 // The justification pair starts at (1, 1) and the size at 1; a FontStyle's first two
 // justify words set END to -1 and MIDDLE to 0, and its size replaces the size.

@@ -5,26 +5,15 @@
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/field/VrmlSFFloat.h"
 #include "orrery/field/VrmlSFNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeText : public VrmlNodeGeometry {
+class VrmlNodeText : public VrmlNodeOf<VrmlNodeText, VrmlNodeGeometry> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Text";
 
     explicit VrmlNodeText(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    void cloneChildren(VrmlScope* scope) override;
-    void cloneRoutes(VrmlScope* scope) override;
-    void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    bool isChanged() override;
-    void clearCloneMarks() override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     Viewer::Object makeViewerObject(Viewer* viewer) override;
 
     const VrmlMFString& getString() const { return string_; }
@@ -33,6 +22,7 @@ public:
     float getMaxExtent() const { return maxExtent_.get(); }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeText(const VrmlNodeText& other) = default;
 
 private:

@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeTextureCoordinate.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <ostream>
 
@@ -16,36 +15,5 @@ const VrmlFieldTable& VrmlNodeTextureCoordinate::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeTextureCoordinate::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "TextureCoordinate", &newInstance, nullptr, fieldTable());
-}
+VrmlNodeTextureCoordinate::VrmlNodeTextureCoordinate(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
-VrmlNode* VrmlNodeTextureCoordinate::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeTextureCoordinate(scene);
-}
-
-VrmlNodeTextureCoordinate::VrmlNodeTextureCoordinate(VrmlScene* scene) : VrmlNode(scene) {}
-
-VrmlNodeDecl* VrmlNodeTextureCoordinate::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeTextureCoordinate::cloneSelf() const
-{
-    return new VrmlNodeTextureCoordinate(*this);
-}
-
-void VrmlNodeTextureCoordinate::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNode::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeTextureCoordinate::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}

@@ -3,25 +3,20 @@
 
 #include "orrery/field/VrmlMFVec2f.h"
 #include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeTextureCoordinate : public VrmlNode {
+class VrmlNodeTextureCoordinate : public VrmlNodeOf<VrmlNodeTextureCoordinate, VrmlNode> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "TextureCoordinate";
 
     explicit VrmlNodeTextureCoordinate(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeTextureCoordinate* asTextureCoordinate() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     const VrmlMFVec2f& getPoint() const { return point_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeTextureCoordinate(const VrmlNodeTextureCoordinate& other) = default;
 
 private:

@@ -2,7 +2,6 @@
 
 #include "orrery/node/Viewer.h"
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 
 #include <ostream>
 
@@ -20,39 +19,7 @@ const VrmlFieldTable& VrmlNodeTextureTransform::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeTextureTransform::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "TextureTransform", &newInstance, nullptr, fieldTable());
-}
-
-VrmlNode* VrmlNodeTextureTransform::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeTextureTransform(scene);
-}
-
-VrmlNodeTextureTransform::VrmlNodeTextureTransform(VrmlScene* scene) : VrmlNode(scene) {}
-
-VrmlNodeDecl* VrmlNodeTextureTransform::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeTextureTransform::cloneSelf() const
-{
-    return new VrmlNodeTextureTransform(*this);
-}
-
-void VrmlNodeTextureTransform::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNode::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeTextureTransform::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}
+VrmlNodeTextureTransform::VrmlNodeTextureTransform(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 void VrmlNodeTextureTransform::render(Viewer* viewer)
 {

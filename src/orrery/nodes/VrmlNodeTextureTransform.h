@@ -4,21 +4,15 @@
 #include "orrery/field/VrmlSFFloat.h"
 #include "orrery/field/VrmlSFVec2f.h"
 #include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeTextureTransform : public VrmlNode {
+class VrmlNodeTextureTransform : public VrmlNodeOf<VrmlNodeTextureTransform, VrmlNode> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "TextureTransform";
 
     explicit VrmlNodeTextureTransform(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeTextureTransform* asTextureTransform() override { return this; }
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
     void render(Viewer* viewer) override;
 
     const VrmlSFVec2f& getCenter() const { return center_; }
@@ -27,6 +21,7 @@ public:
     const VrmlSFVec2f& getTranslation() const { return translation_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeTextureTransform(const VrmlNodeTextureTransform& other) = default;
 
 private:

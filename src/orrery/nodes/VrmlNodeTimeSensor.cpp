@@ -2,7 +2,6 @@
 
 #include "orrery/field/VrmlSFFloat.h"
 #include "orrery/node/System.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/SceneKindList.h"
 
 #include <cmath>
@@ -36,20 +35,8 @@ const VrmlFieldTable& VrmlNodeTimeSensor::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeTimeSensor::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "TimeSensor", &newInstance, &VrmlNodeChild::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeTimeSensor::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeTimeSensor(scene);
-}
-
 VrmlNodeTimeSensor::VrmlNodeTimeSensor(VrmlScene* scene)
-    : VrmlNodeChild(scene)
+    : VrmlNodeOf(scene)
 {
     if (scene) scene->registerTimeSensor(this);
 }
@@ -59,24 +46,9 @@ VrmlNodeTimeSensor::~VrmlNodeTimeSensor()
     if (scene_) scene_->unregisterTimeSensor(this);
 }
 
-VrmlNodeDecl* VrmlNodeTimeSensor::nodeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeTimeSensor::cloneSelf() const { return new VrmlNodeTimeSensor(*this); }
-
 void VrmlNodeTimeSensor::addToScene(VrmlScene* scene, const char*)
 {
     moveToScene(this, scene_, scene, kTimeSensors);
-}
-
-std::ostream& VrmlNodeTimeSensor::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return out;
-}
-
-void VrmlNodeTimeSensor::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeChild::setField(fieldName, value);
 }
 
 double VrmlNodeTimeSensor::fractionAt(double time) const

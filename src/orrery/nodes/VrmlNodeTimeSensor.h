@@ -6,26 +6,20 @@
 #include "orrery/field/VrmlSFBool.h"
 #include "orrery/field/VrmlSFTime.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeTimeSensor : public VrmlNodeChild {
+class VrmlNodeTimeSensor : public VrmlNodeOf<VrmlNodeTimeSensor, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "TimeSensor";
 
     explicit VrmlNodeTimeSensor(VrmlScene* scene = nullptr);
     ~VrmlNodeTimeSensor() override;
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeTimeSensor* asTimeSensor() override { return this; }
     void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     // cycleInterval and startTime are ignored while the sensor runs; turning
     // enabled off stops a running sensor. Other events are handled as for any node.
     void eventIn(double timeStamp, const char* eventName, const VrmlField* value) override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     virtual double getCycleInterval() const { return cycleInterval_.get(); }
     virtual bool getEnabled() const { return enabled_.get(); }
@@ -39,6 +33,7 @@ public:
     void update(double now);
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeTimeSensor(const VrmlNodeTimeSensor& other) = default;
     static const VrmlFieldTable& fieldTable();
 

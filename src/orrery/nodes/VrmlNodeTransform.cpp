@@ -1,7 +1,6 @@
 #include "orrery/nodes/VrmlNodeTransform.h"
 
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/MatrixMath.h"
 
 #include <ostream>
@@ -21,49 +20,16 @@ const VrmlFieldTable& VrmlNodeTransform::fieldTable()
     return table;
 }
 
-VrmlNodeDecl* VrmlNodeTransform::declareType(VrmlNodeDecl* decl)
-{
-    static VrmlNodeDecl* own = nullptr;
-    return declareBuiltIn(own, decl, "Transform", &newInstance, &VrmlNodeGroup::declareType,
-                          fieldTable());
-}
-
-VrmlNode* VrmlNodeTransform::newInstance(VrmlScene* scene)
-{
-    return new VrmlNodeTransform(scene);
-}
-
-VrmlNodeTransform::VrmlNodeTransform(VrmlScene* scene) : VrmlNodeGroup(scene) {}
+VrmlNodeTransform::VrmlNodeTransform(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 VrmlNodeTransform::VrmlNodeTransform(const VrmlNodeTransform& other)
-    : VrmlNodeGroup(other),
+    : VrmlNodeOf(other),
       center_(other.center_),
       rotation_(other.rotation_),
       scale_(other.scale_),
       scaleOrientation_(other.scaleOrientation_),
       translation_(other.translation_)
 {
-}
-
-VrmlNodeDecl* VrmlNodeTransform::nodeDecl() const
-{
-    return declareType(nullptr);
-}
-
-VrmlNode* VrmlNodeTransform::cloneSelf() const
-{
-    return new VrmlNodeTransform(*this);
-}
-
-void VrmlNodeTransform::setField(const char* fieldName, const VrmlField& value)
-{
-    if (!fieldTable().setField(*this, fieldName, value)) VrmlNodeGroup::setField(fieldName, value);
-}
-
-std::ostream& VrmlNodeTransform::printFields(std::ostream& out, int indent) const
-{
-    fieldTable().printFields(*this, out, indent);
-    return VrmlNodeGroup::printFields(out, indent);
 }
 
 void VrmlNodeTransform::render(Viewer* viewer)

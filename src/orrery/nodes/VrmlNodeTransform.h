@@ -5,19 +5,15 @@
 #include "orrery/field/VrmlSFRotation.h"
 #include "orrery/field/VrmlSFVec3f.h"
 #include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlNodeTransform : public VrmlNodeGroup {
+class VrmlNodeTransform : public VrmlNodeOf<VrmlNodeTransform, VrmlNodeGroup> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "Transform";
 
     explicit VrmlNodeTransform(VrmlScene* scene = nullptr);
 
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
     VrmlNodeTransform* asTransform() override { return this; }
-    void setField(const char* fieldName, const VrmlField& value) override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
     void render(Viewer* viewer) override;
     // Remembers the parent transform and makes itself the children's transform.
     void accumTrans(VrmlNode* transform) override;
@@ -31,6 +27,7 @@ public:
     virtual const VrmlSFVec3f& getTranslation() const { return translation_; }
 
 protected:
+    friend VrmlNodeOf;
     VrmlNodeTransform(const VrmlNodeTransform& other);
 
 private:

@@ -5,25 +5,19 @@
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/field/VrmlSFString.h"
 #include "orrery/node/VrmlNodeChild.h"
+#include "orrery/node/VrmlNodeOf.h"
 
-class VrmlFieldTable;
-
-class VrmlNodeWorldInfo : public VrmlNodeChild {
+class VrmlNodeWorldInfo : public VrmlNodeOf<VrmlNodeWorldInfo, VrmlNodeChild> {
 public:
-    static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr);
-    static VrmlNode* newInstance(VrmlScene* scene);
+    static constexpr const char* kTypeName = "WorldInfo";
 
     explicit VrmlNodeWorldInfo(VrmlScene* scene = nullptr);
-
-    VrmlNodeDecl* nodeDecl() const override;
-    VrmlNode* cloneSelf() const override;
-    std::ostream& printFields(std::ostream& out, int indent) const override;
-    void setField(const char* fieldName, const VrmlField& value) override;
 
     const VrmlMFString& getInfo() const { return info_; }
     const VrmlSFString& getTitle() const { return title_; }
 
 private:
+    friend VrmlNodeOf;
     VrmlNodeWorldInfo(const VrmlNodeWorldInfo& other) = default;
     static const VrmlFieldTable& fieldTable();
 

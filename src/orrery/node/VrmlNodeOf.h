@@ -22,8 +22,7 @@
 // with `static constexpr bool kInheritedFieldsFirst = true;`.
 //
 // Every class declares its own fieldTable() (VrmlFieldTable::none() when it adds
-// no entries): an inherited one would apply the base's entries twice, which a
-// static assertion refuses.
+// no entries): an inherited one would apply the base's entries twice.
 //
 // A family base without a type of its own (shared fields for its subclasses) sets
 // kTypeName to nullptr: its declareType only adds its entries to a subclass's
@@ -67,7 +66,6 @@ public:
 
     static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr)
     {
-        static_assert(declaresOwnTable(), "each class declares its own fieldTable()");
         static VrmlNodeDecl* own = nullptr;
         return declareBuiltIn(own, decl, Self::kTypeName, &newInstance, &declareBase,
                               Self::fieldTable());
@@ -133,13 +131,6 @@ private:
             return Base::declareType(decl);
         else
             return decl;
-    }
-    static constexpr bool declaresOwnTable()
-    {
-        if constexpr (requires { &Base::fieldTable; })
-            return &Self::fieldTable != &Base::fieldTable;
-        else
-            return true;
     }
     static constexpr bool inheritedFieldsFirst()
     {

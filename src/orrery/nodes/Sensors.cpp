@@ -96,11 +96,11 @@ void VrmlNodePlaneSensor::activate(double timeStamp, bool, bool isActive, const 
     }
 }
 
-// ------------------------------------------------------ VrmlNodeProximitySensor
+// --------------------------------------------------------- VrmlNodeRegionSensor
 
-const VrmlFieldTable& VrmlNodeProximitySensor::fieldTable()
+const VrmlFieldTable& VrmlNodeRegionSensor::fieldTable()
 {
-    using Self = VrmlNodeProximitySensor;
+    using Self = VrmlNodeRegionSensor;
     using R = VrmlPrintRule;
     static const VrmlFieldDesc descs[] = {
         vrmlExposedField<&Self::center_>("center", R::near(0, 0, 0)),
@@ -109,14 +109,23 @@ const VrmlFieldTable& VrmlNodeProximitySensor::fieldTable()
         vrmlEventOutMember<&Self::enterTime_>("enterTime"),
         vrmlEventOutMember<&Self::exitTime_>("exitTime"),
         vrmlEventOutMember<&Self::isActive_>("isActive"),
+    };
+    static const VrmlFieldTable table(descs);
+    return table;
+}
+
+// ------------------------------------------------------ VrmlNodeProximitySensor
+
+const VrmlFieldTable& VrmlNodeProximitySensor::fieldTable()
+{
+    using Self = VrmlNodeProximitySensor;
+    static const VrmlFieldDesc descs[] = {
         vrmlEventOutMember<&Self::orientation_>("orientation_changed"),
         vrmlEventOutMember<&Self::position_>("position_changed"),
     };
     static const VrmlFieldTable table(descs);
     return table;
 }
-
-VrmlNodeProximitySensor::VrmlNodeProximitySensor(VrmlScene* scene) : VrmlNodeOf(scene) { markChanged(); }
 
 // --------------------------------------------------------- VrmlNodeSphereSensor
 
@@ -180,24 +189,4 @@ void VrmlNodeTouchSensor::activate(double timeStamp, bool isOver, bool isActive,
         }
     }
 }
-
-// ----------------------------------------------------- VrmlNodeVisibilitySensor
-
-const VrmlFieldTable& VrmlNodeVisibilitySensor::fieldTable()
-{
-    using Self = VrmlNodeVisibilitySensor;
-    using R = VrmlPrintRule;
-    static const VrmlFieldDesc descs[] = {
-        vrmlExposedField<&Self::center_>("center", R::near(0, 0, 0)),
-        vrmlExposedField<&Self::enabled_>("enabled", R::exact(1)),
-        vrmlExposedField<&Self::size_>("size", R::near(0, 0, 0)),
-        vrmlEventOutMember<&Self::enterTime_>("enterTime"),
-        vrmlEventOutMember<&Self::exitTime_>("exitTime"),
-        vrmlEventOutMember<&Self::isActive_>("isActive"),
-    };
-    static const VrmlFieldTable table(descs);
-    return table;
-}
-
-VrmlNodeVisibilitySensor::VrmlNodeVisibilitySensor(VrmlScene* scene) : VrmlNodeOf(scene) { markChanged(); }
 

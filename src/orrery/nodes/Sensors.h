@@ -91,20 +91,22 @@ private:
     VrmlNode* enclosingTransform_ = nullptr;  // not counted
 };
 
-class VrmlNodeProximitySensor : public VrmlNodeOf<VrmlNodeProximitySensor, VrmlNodeChild> {
+// What ProximitySensor and VisibilitySensor share: a box (center, size) that is
+// watched while enabled, and the enter and exit times and isActive they send.
+// No type of its own.
+class VrmlNodeRegionSensor : public VrmlNodeOf<VrmlNodeRegionSensor, VrmlNodeChild> {
 public:
-    static constexpr const char* kTypeName = "ProximitySensor";
-
-    explicit VrmlNodeProximitySensor(VrmlScene* scene = nullptr);
+    static constexpr const char* kTypeName = nullptr;
 
     const VrmlSFVec3f& getCenter() const { return center_; }
     bool getEnabled() const { return enabled_.get(); }
     const VrmlSFVec3f& getSize() const { return size_; }
     bool isActive() const { return isActive_.get(); }
 
-private:
+protected:
     friend VrmlNodeOf;
-    VrmlNodeProximitySensor(const VrmlNodeProximitySensor& other) = default;
+    explicit VrmlNodeRegionSensor(VrmlScene* scene) : VrmlNodeOf(scene) { markChanged(); }
+    VrmlNodeRegionSensor(const VrmlNodeRegionSensor& other) = default;
     static const VrmlFieldTable& fieldTable();
 
     VrmlSFVec3f center_;
@@ -113,6 +115,19 @@ private:
     VrmlSFTime enterTime_;
     VrmlSFTime exitTime_;
     VrmlSFBool isActive_{false};
+};
+
+class VrmlNodeProximitySensor : public VrmlNodeOf<VrmlNodeProximitySensor, VrmlNodeRegionSensor> {
+public:
+    static constexpr const char* kTypeName = "ProximitySensor";
+
+    explicit VrmlNodeProximitySensor(VrmlScene* scene = nullptr) : VrmlNodeOf(scene) {}
+
+private:
+    friend VrmlNodeOf;
+    VrmlNodeProximitySensor(const VrmlNodeProximitySensor& other) = default;
+    static const VrmlFieldTable& fieldTable();
+
     VrmlSFRotation orientation_{0.0f, 0.0f, 1.0f, 0.0f};
     VrmlSFVec3f position_;
 };
@@ -173,26 +188,16 @@ private:
     VrmlSFTime touchTime_{0.0};
 };
 
-class VrmlNodeVisibilitySensor : public VrmlNodeOf<VrmlNodeVisibilitySensor, VrmlNodeChild> {
+class VrmlNodeVisibilitySensor
+    : public VrmlNodeOf<VrmlNodeVisibilitySensor, VrmlNodeRegionSensor> {
 public:
     static constexpr const char* kTypeName = "VisibilitySensor";
 
-    explicit VrmlNodeVisibilitySensor(VrmlScene* scene = nullptr);
-
-    const VrmlSFVec3f& getCenter() const { return center_; }
-    bool getEnabled() const { return enabled_.get(); }
-    const VrmlSFVec3f& getSize() const { return size_; }
-    bool isActive() const { return isActive_.get(); }
+    explicit VrmlNodeVisibilitySensor(VrmlScene* scene = nullptr) : VrmlNodeOf(scene) {}
 
 private:
     friend VrmlNodeOf;
     VrmlNodeVisibilitySensor(const VrmlNodeVisibilitySensor& other) = default;
-    static const VrmlFieldTable& fieldTable();
-
-    VrmlSFVec3f center_;
-    VrmlSFBool enabled_{true};
-    VrmlSFVec3f size_;
-    VrmlSFTime enterTime_;
-    VrmlSFTime exitTime_;
-    VrmlSFBool isActive_{false};
+    // No entries of its own.
+    static const VrmlFieldTable& fieldTable() { return VrmlFieldTable::none(); }
 };

@@ -5,7 +5,7 @@
 #include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/nodes/BuiltInDecl.h"
 #include "orrery/nodes/SceneKindList.h"
-#include "orrery/reader/Doc.h"
+#include "orrery/node/Doc.h"
 
 #include <cmath>
 #include <cstring>

@@ -56,4 +56,21 @@ public:
     // Hands over the nodes found holding themselves in the documents read so far (each
     // counted); the taker breaks their cycles when it is done with them.
     virtual std::vector<VrmlNode*> takeCycleAnchors() = 0;
+
+    // The loader of the load being worked on, or null: what a PROTO instance met before it
+    // belongs to a scene (reached by a walk of the load) fetches its EXTERNPROTO through.
+    static DocumentLoader* inForce();
+
+    // Puts a loader in force for its own lifetime (null leaves the one in force), then
+    // restores the one before.
+    class InForce {
+    public:
+        explicit InForce(DocumentLoader* loader);
+        ~InForce();
+        InForce(const InForce&) = delete;
+        InForce& operator=(const InForce&) = delete;
+
+    private:
+        DocumentLoader* previous_;
+    };
 };

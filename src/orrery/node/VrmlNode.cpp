@@ -189,7 +189,7 @@ const char* VrmlNode::typeName() const
 
 void VrmlNode::setName(const char* name, VrmlScope* scope)
 {
-    if (enteredInScope_ && (!name || name_ != name)) VrmlScope::noteScopedRename();
+    if (enteredScope_ && (!name || name_ != name)) enteredScope_->noteRename();
     name_.clear();
     if (!name || !*name) return;
     name_ = name;
@@ -373,13 +373,13 @@ std::ostream& VrmlNode::writeFieldLine(std::ostream& out, int indent, const char
 // Nodes added to a scene count against that scene's load.
 void VrmlNode::visitAddToScene(VrmlNode* node, VrmlScene* scene, const char* relativeUrl)
 {
-    LoadBudget::InForce budget(scene ? &scene->loadBudget() : nullptr);
+    VrmlScene::LoadInForce load(scene);
     addToSceneWalk.visit(node, scene, relativeUrl);
 }
 
 void VrmlNode::visitAccumTrans(VrmlNode* node, VrmlNode* transform)
 {
-    LoadBudget::InForce budget(node && node->scene_ ? &node->scene_->loadBudget() : nullptr);
+    VrmlScene::LoadInForce load(node ? node->scene_ : nullptr);
     accumTransWalk.visit(node, transform);
 }
 

@@ -64,11 +64,11 @@ void VrmlNodeProto::instantiate()
     systemServices->debug("%s::%s instantiate\n", decl_ ? decl_->name() : "", name());
 
     // An instance the load's budget refuses stays empty. Copying the body counts against
-    // the load of the instance's scene.
-    LoadBudget::InForce inForce(scene_ ? &scene_->loadBudget() : nullptr);
+    // the load of the instance's scene, or the load in force before the instance is in one.
+    VrmlScene::LoadInForce load(scene_);
     LoadBudget* budget = LoadBudget::inForce();
     if (!nodes_ && decl_ && (!budget || budget->admitInstance())) {
-        VrmlMFNode* body = decl_->implementation(scene_ ? &scene_->loader() : nullptr);
+        VrmlMFNode* body = decl_->implementation(DocumentLoader::inForce());
         std::size_t count = body ? body->size() : 0;
 
         scope_ = std::make_unique<VrmlScope>(nullptr);

@@ -69,7 +69,7 @@ VrmlScene::~VrmlScene()
     // Detach the world first, so that nodes destroyed below no longer reach back into
     // the scene's lists and scope while those are being taken apart. The walks doing it
     // are bounded by the world's own load: one that used up its budget goes no further.
-    LoadBudget::InForce budget(&budget_);
+    LoadInForce load(this);
     tearingDown_ = true;
     root_->addToScene(nullptr, nullptr);
     root_->removeAllChildren();
@@ -126,7 +126,7 @@ bool VrmlScene::loadWorld(const char* url, const char* localCopy)
     takeCycleAnchors();
     loader_->beginLoad();
     budget_.reset();
-    LoadBudget::InForce budget(&budget_);
+    LoadInForce load(this);
     // The worlds Inlines share are held by the Inlines once the load is over, also when it
     // ends early.
     struct ForgetReadWorlds {
@@ -195,7 +195,7 @@ void VrmlScene::replaceWorld(const VrmlMFNode& nodes, std::unique_ptr<VrmlScope>
     clearBindStacks();
     clearEventQueue();
 
-    LoadBudget::InForce budget(&budget_);
+    LoadInForce load(this);
     root_->removeAllChildren();
     breakCycles();
     const char* url = urlDoc_ ? urlDoc_->urlText() : nullptr;

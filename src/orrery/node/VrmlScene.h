@@ -83,6 +83,21 @@ public:
     // The count of the current load against the budgets (started again for every world).
     LoadBudget& loadBudget() { return budget_; }
     const LoadBudget& loadBudget() const { return budget_; }
+
+    // Puts the scene's load in force (its budget count and its loader) for its own
+    // lifetime: the work the scene's world asks for while it lasts counts against that
+    // load and reads documents through that loader.
+    class LoadInForce {
+    public:
+        explicit LoadInForce(VrmlScene* scene)
+            : budget_(scene ? &scene->budget_ : nullptr), loader_(scene ? scene->loader_.get() : nullptr)
+        {
+        }
+
+    private:
+        LoadBudget::InForce budget_;
+        DocumentLoader::InForce loader_;
+    };
     // Url of the current world ("" before a world is loaded); base for relative urls.
     const char* urlText() const;
 

@@ -126,4 +126,21 @@ TEST(WorldLoader, NodesHoldingThemselvesStayWithTheirOwnParse)
     EXPECT_EQ(group->childCount(), 1u);
 }
 
+// An Inline's world is attached while the scene's load runs, and a PROTO instance in it
+// may be reached (by the group passing on its transform) before it belongs to the scene:
+// its EXTERNPROTO is still fetched through the scene's loader.
+TEST(WorldLoader, ExternProtosOfInlineWorldsAreFetched)
+{
+    TempWorldDir dir;
+    dir.write("p.wrl", "#VRML V2.0 utf8\nPROTO P [ ] { Shape { geometry Box { } } }\n");
+    dir.write("b.wrl", "#VRML V2.0 utf8\nEXTERNPROTO P [ ] \"p.wrl\"\nP { }\n");
+    const std::string world = dir.write("a.wrl", "#VRML V2.0 utf8\nInline { url \"b.wrl\" }\n");
+    SystemCapture capture;
+    VrmlScene scene(world.c_str());
+    VrmlNodeInline* inlined = firstInline(scene);
+    ASSERT_NE(inlined, nullptr);
+    ASSERT_EQ(inlined->childCount(), 1u);
+    EXPECT_NE(inlined->child(0)->asShape(), nullptr) << capture.errors() << capture.warnings();
+}
+
 }  // namespace

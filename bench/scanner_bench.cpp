@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "orrery/field/Fields.h"
-#include "orrery/reader/Doc.h"
+#include "orrery/node/Doc.h"
 #include "orrery/reader/Scanner.h"
 
 namespace {

@@ -12,7 +12,7 @@ install(TARGETS orrery EXPORT OrreryTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_
 set(ORRERY_INTERNAL_HEADERS
   media/GifDecoder.h media/MediaLimits.h media/WavReader.h
   node/BuiltInTypes.h node/NewestFirst.h
-  nodes/BuiltInDecl.h nodes/InterpolationMath.h nodes/MatrixMath.h nodes/SceneKindList.h
+  nodes/BuiltInDecl.h nodes/InterpolationMath.h nodes/MatrixMath.h nodes/NodeCycles.h nodes/SceneKindList.h
   reader/ByteInputSource.h reader/DecimalFastPath.h reader/GzipInputSource.h
   reader/InputSource.h reader/Parser.h reader/Scanner.h)
 file(GLOB_RECURSE orrery_headers RELATIVE ${PROJECT_SOURCE_DIR}/src/orrery

@@ -8,7 +8,7 @@
 
 #include "FuzzSandbox.h"
 #include "driver/ConversionRun.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 #include "writer/ConvertOptions.h"
 #include "writer/OutputBuffer.h"
 

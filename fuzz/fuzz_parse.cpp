@@ -12,21 +12,20 @@
 #include "orrery/reader/GzipInputSource.h"
 #include "orrery/reader/Parser.h"
 #include "orrery/reader/Scanner.h"
-#include "orrery/reader/VrmlScene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool installed = (FuzzSandbox::install(), true);
     (void)installed;
-    LoadBudget::reset();
+    LoadBudget budget;
+    LoadBudget::InForce inForce(&budget);
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     VrmlScope scope;
     VrmlScanner scanner;
     scanner.scanSource(openWorldInput(std::make_unique<ByteInputSource>(bytes), "fuzz.wrl"));
     VrmlParser parser(scanner, &scope, nullptr);
     parser.parseWorld();
+    // Without a scene, the parser breaks the cycles of nodes that hold themselves when it goes.
     parser.takeResult().reset();
-    // Without a scene, nodes that hold themselves are freed only once their cycles break.
-    VrmlScene::breakPendingCycles();
     return 0;
 }

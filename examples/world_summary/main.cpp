@@ -11,7 +11,7 @@
 #include <orrery/node/VrmlNode.h>
 #include <orrery/node/VrmlNodeDecl.h>
 #include <orrery/node/VrmlNodeGroup.h>
-#include <orrery/reader/VrmlScene.h>
+#include <orrery/node/VrmlScene.h>
 
 #include <cstdio>
 #include <map>

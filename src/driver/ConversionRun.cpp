@@ -9,8 +9,8 @@
 #include "driver/Preamble.h"
 #include "orrery/node/Limits.h"
 #include "orrery/node/VrmlNodeGroup.h"
-#include "orrery/reader/OutputFile.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/OutputFile.h"
+#include "orrery/node/VrmlScene.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
@@ -69,7 +69,7 @@ int runConversion(int argc, const char* const* argv) {
 
     VrmlScene scene(options.inputPath.c_str(), nullptr);
     if (!scene.loadSucceeded()) status = 1;   // "Couldn't load" was reported by the scene
-    if (LoadBudget::exhausted()) status = 1;  // reported when it ran out
+    if (scene.loadBudget().exhausted()) status = 1;  // reported when it ran out
 
     VrmlNodeGroup* root = scene.root();
     if (options.verbose) std::cerr << "root" << root->name() << "\n" << std::flush;

@@ -7,7 +7,7 @@
 
 #include "driver/ConversionRun.h"
 #include "driver/HeapTuning.h"
-#include "orrery/reader/OutputFile.h"
+#include "orrery/node/OutputFile.h"
 
 namespace {
 

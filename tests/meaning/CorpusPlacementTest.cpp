@@ -28,7 +28,7 @@
 #include "orrery/nodes/VrmlNodeShape.h"
 #include "orrery/nodes/VrmlNodeSwitch.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 #include "support/TaScene.h"
 
 namespace fs = std::filesystem;

@@ -16,7 +16,7 @@
 
 #include "SceneFileChecker.h"
 #include "driver/ConversionRun.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 #include "support/SystemCapture.h"
 #include "writer/ConvertOptions.h"
 #include "writer/OutputBuffer.h"

@@ -4,7 +4,7 @@
 
 #include "orrery/field/VrmlField.h"
 #include "orrery/node/VrmlNodeChild.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 
 #include <sstream>
 #include <string>

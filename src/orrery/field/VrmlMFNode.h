@@ -1,6 +1,8 @@
 // A list of node references. Every non-null entry holds one counted reference to its node;
 // null entries are allowed. The array grows geometrically and never shrinks; a long list
 // keeps an index of its entries, so that adding one is not a scan of the whole list.
+// Its operations count and print nodes, so they are defined with the node model
+// (node/VrmlMFNode.cpp).
 #pragma once
 #include <cstddef>
 #include <memory>

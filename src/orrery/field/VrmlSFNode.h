@@ -1,4 +1,6 @@
-// A single node reference (or none). Holds one counted reference to its node.
+// A single node reference (or none). Holds one counted reference to its node. Its
+// operations count and print nodes, so they are defined with the node model
+// (node/VrmlSFNode.cpp).
 #pragma once
 #include "orrery/field/VrmlField.h"
 

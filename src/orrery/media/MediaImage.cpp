@@ -4,7 +4,7 @@
 #include "orrery/media/GifDecoder.h"
 #include "orrery/media/MediaLimits.h"
 #include "orrery/node/System.h"
-#include "orrery/reader/Doc.h"
+#include "orrery/node/Doc.h"
 
 #include <cstdio>
 #include <cstring>

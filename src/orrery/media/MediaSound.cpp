@@ -3,7 +3,7 @@
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/media/WavReader.h"
 #include "orrery/node/System.h"
-#include "orrery/reader/Doc.h"
+#include "orrery/node/Doc.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,23 +1,12 @@
 #include "orrery/node/Limits.h"
 
-#include <algorithm>
-#include <array>
-
 #include "orrery/node/System.h"
 
 namespace {
 
-struct LoadCount {
-    std::array<std::uint64_t, 8> entered{};
-    std::uint64_t instances = 0;
-    bool exhausted = false;
-};
-
-LoadCount& loadCount()
-{
-    static LoadCount count;
-    return count;
-}
+// Only ever points at a count while an InForce that set it lives, so nothing of one load
+// is left here for the next.
+LoadBudget* budgetInForce = nullptr;
 
 }  // namespace
 
@@ -27,18 +16,17 @@ Budgets& budgets()
     return values;
 }
 
-void LoadBudget::reset() { loadCount() = LoadCount{}; }
+void LoadBudget::reset() { *this = LoadBudget{}; }
 
 bool LoadBudget::admit(unsigned walk)
 {
-    LoadCount& count = loadCount();
-    std::uint64_t& entered = count.entered[walk % count.entered.size()];
+    std::uint64_t& entered = entered_[walk % entered_.size()];
     if (entered >= budgets().nodesPerLoad) {
-        if (!count.exhausted)
+        if (!exhausted_)
             systemServices->error("Error: the world needs more than %llu nodes (the nodes-per-load budget); "
                                   "the rest is not loaded.\n",
                                   static_cast<unsigned long long>(budgets().nodesPerLoad));
-        count.exhausted = true;
+        exhausted_ = true;
         return false;
     }
     ++entered;
@@ -47,24 +35,30 @@ bool LoadBudget::admit(unsigned walk)
 
 bool LoadBudget::admitInstance()
 {
-    LoadCount& count = loadCount();
-    if (count.instances >= budgets().protoInstancesPerLoad) {
-        if (!count.exhausted)
+    if (instances_ >= budgets().protoInstancesPerLoad) {
+        if (!exhausted_)
             systemServices->error("Error: the world needs more than %llu PROTO instances (the PROTO-instances-per-load "
                                   "budget); the rest is not loaded.\n",
                                   static_cast<unsigned long long>(budgets().protoInstancesPerLoad));
-        count.exhausted = true;
+        exhausted_ = true;
         return false;
     }
-    ++count.instances;
+    ++instances_;
     return true;
 }
 
-bool LoadBudget::exhausted() { return loadCount().exhausted; }
-
-std::uint64_t LoadBudget::mostEntered()
+std::uint64_t LoadBudget::mostEntered() const
 {
     std::uint64_t most = 0;
-    for (std::uint64_t entered : loadCount().entered) most = entered > most ? entered : most;
+    for (std::uint64_t entered : entered_) most = entered > most ? entered : most;
     return most;
 }
+
+LoadBudget* LoadBudget::inForce() { return budgetInForce; }
+
+LoadBudget::InForce::InForce(LoadBudget* budget) : previous_(budgetInForce)
+{
+    if (budget) budgetInForce = budget;
+}
+
+LoadBudget::InForce::~InForce() { budgetInForce = previous_; }

@@ -15,6 +15,7 @@
 // lower the budgets.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,19 +53,46 @@ struct Budgets {
 // The budgets in force (defaults unless changed).
 Budgets& budgets();
 
-// The count of nodes set up by the current load, against `budgets().nodesPerLoad`.
+// The count of one load against the budgets: the nodes each walk of the load entered and
+// the PROTO instances it made. Each scene keeps the count of its current load and starts it
+// again with every world it loads, so one load's count never reaches another.
+//
+// The walks of the node model charge the count of the load being worked on: a scene puts
+// its count in force (InForce) while it loads, installs or extends its world, and a PROTO
+// instance while it copies its body. Work done with no count in force is not counted.
 class LoadBudget {
 public:
     // Starts the count of a new load.
-    static void reset();
+    void reset();
     // Counts one node entered by a walk of kind `walk` (0..7); false once that walk has
     // used up the budget (the first refusal reports it through the error channel).
-    static bool admit(unsigned walk);
-    // Counts one PROTO instance made by the current load; false once the load has used
-    // up `budgets().protoInstancesPerLoad` (the first refusal reports it).
-    static bool admitInstance();
-    // Whether any walk of the current load ran out of budget.
-    static bool exhausted();
-    // The most nodes any one walk of the current load has entered.
-    static std::uint64_t mostEntered();
+    bool admit(unsigned walk);
+    // Counts one PROTO instance; false once the load has used up
+    // `budgets().protoInstancesPerLoad` (the first refusal reports it).
+    bool admitInstance();
+    // Whether any walk of the load ran out of budget.
+    bool exhausted() const { return exhausted_; }
+    // The most nodes any one walk of the load has entered.
+    std::uint64_t mostEntered() const;
+
+    // The count in force, or null.
+    static LoadBudget* inForce();
+
+    // Puts a count in force for its own lifetime (a null count leaves the one in force),
+    // then restores the one before.
+    class InForce {
+    public:
+        explicit InForce(LoadBudget* budget);
+        ~InForce();
+        InForce(const InForce&) = delete;
+        InForce& operator=(const InForce&) = delete;
+
+    private:
+        LoadBudget* previous_;
+    };
+
+private:
+    std::array<std::uint64_t, 8> entered_{};
+    std::uint64_t instances_ = 0;
+    bool exhausted_ = false;
 };

@@ -5,7 +5,7 @@
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/node/VrmlScope.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 
 #include <bit>
 #include <cstdio>
@@ -99,12 +99,13 @@ private:
         std::size_t next = 0;
     };
 
-    // Every node the walk that adds nodes to a scene enters counts against the load's
-    // budget: a graph that uses its nodes again and again has exponentially many paths,
+    // Every node the walk that adds nodes to a scene enters counts against the budget of
+    // the load in force: a graph that uses its nodes again and again has exponentially many paths,
     // and the walk follows each. Once that budget is used up, no walk goes further.
     void enter(std::vector<Frame>& frames, VrmlNode* node, const Kept& args)
     {
-        if (bit_ == VrmlNode::kAddToScene ? !LoadBudget::admit(0) : LoadBudget::exhausted()) return;
+        if (LoadBudget* budget = LoadBudget::inForce())
+            if (bit_ == VrmlNode::kAddToScene ? !budget->admit(0) : budget->exhausted()) return;
         node->visiting_ |= bit_;
         Frame frame{node, {}, 0};
         collecting_ = &frame.items;
@@ -188,7 +189,7 @@ const char* VrmlNode::typeName() const
 
 void VrmlNode::setName(const char* name, VrmlScope* scope)
 {
-    if (enteredInScope_ && (!name || name_ != name)) VrmlScope::noteScopedRename();
+    if (enteredScope_ && (!name || name_ != name)) enteredScope_->noteRename();
     name_.clear();
     if (!name || !*name) return;
     name_ = name;
@@ -369,13 +370,16 @@ std::ostream& VrmlNode::writeFieldLine(std::ostream& out, int indent, const char
     return value.print(out);
 }
 
+// Nodes added to a scene count against that scene's load.
 void VrmlNode::visitAddToScene(VrmlNode* node, VrmlScene* scene, const char* relativeUrl)
 {
+    VrmlScene::LoadInForce load(scene);
     addToSceneWalk.visit(node, scene, relativeUrl);
 }
 
 void VrmlNode::visitAccumTrans(VrmlNode* node, VrmlNode* transform)
 {
+    VrmlScene::LoadInForce load(node ? node->scene_ : nullptr);
     accumTransWalk.visit(node, transform);
 }
 

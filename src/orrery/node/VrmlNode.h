@@ -90,8 +90,20 @@ public:
     // Copies the text; null or "" leaves the node unnamed. With a scope the node is
     // also entered in that scope's name list.
     void setName(const char* name, VrmlScope* scope = nullptr);
-    // Called by VrmlScope::addNodeName (lookups there rely on names staying put).
-    void markEnteredInScope() { enteredInScope_ = true; }
+    // Called by VrmlScope::addNodeName, whose lookups rely on names staying put: a later
+    // rename tells that scope. False when the node is already entered in another scope,
+    // which is then not told.
+    bool markEnteredInScope(VrmlScope* scope)
+    {
+        if (enteredScope_ && enteredScope_ != scope) return false;
+        enteredScope_ = scope;
+        return true;
+    }
+    // Called by a scope that goes while the node stays.
+    void leaveScope(const VrmlScope* scope)
+    {
+        if (enteredScope_ == scope) enteredScope_ = nullptr;
+    }
 
     // Type name of the node's declaration ("<unnamed type>"-style fallbacks aside).
     const char* typeName() const;
@@ -167,6 +179,6 @@ private:
     std::unique_ptr<std::unordered_set<std::string>> routeKeys_;  // built for many routes
     std::int32_t refCount_ = 0;
     mutable std::uint8_t visiting_ = 0;
-    bool enteredInScope_ = false;
+    VrmlScope* enteredScope_ = nullptr;  // the scope told of renames (not owned)
     std::string name_;
 };

@@ -7,24 +7,15 @@
 #include "orrery/field/VrmlMFNode.h"
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/field/VrmlSFString.h"
+#include "orrery/node/DocumentLoader.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeProto.h"
 #include "orrery/node/VrmlScope.h"
-#include "orrery/reader/Doc.h"
+#include "orrery/node/Doc.h"
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-VrmlNodeDecl::ExternLoader& loaderSlot()
-{
-    static VrmlNodeDecl::ExternLoader loader = nullptr;
-    return loader;
-}
-
-} // namespace
 
 VrmlNodeDecl::VrmlNodeDecl(const char* name, Creator creator)
     : name_(name ? name : "<unnamed type>"), creator_(creator)
@@ -51,10 +42,6 @@ void VrmlNodeDecl::release()
     }
     draining = false;
 }
-
-void VrmlNodeDecl::setExternLoader(ExternLoader loader) { loaderSlot() = loader; }
-
-VrmlNodeDecl::ExternLoader VrmlNodeDecl::externLoader() { return loaderSlot(); }
 
 VrmlInterfaceEntry* VrmlNodeDecl::findEntry(EntryList& list, const char* name)
 {
@@ -183,9 +170,9 @@ void VrmlNodeDecl::addToImplementation(VrmlNode* node)
     body_->add(node);
 }
 
-VrmlMFNode* VrmlNodeDecl::implementation()
+VrmlMFNode* VrmlNodeDecl::implementation(DocumentLoader* documents)
 {
-    if (!body_ && externUrl_) fetchExtern();
+    if (!body_ && externUrl_ && documents) fetchExtern(*documents);
     if (defaultsApplied_) return body_.get();
 
     for (VrmlInterfaceEntry& entry : fields_) {
@@ -231,11 +218,9 @@ void VrmlNodeDecl::setLoadedUrl(const char* url)
 
 const char* VrmlNodeDecl::loadedUrl() const { return loadedUrl_ ? loadedUrl_->get() : nullptr; }
 
-void VrmlNodeDecl::fetchExtern()
+void VrmlNodeDecl::fetchExtern(DocumentLoader& documents)
 {
-    ExternLoader loader = loaderSlot();
-    if (!loader) return;
-    VrmlNodeDecl* loaded = loader(externUrl_.get(), externDoc_.get());
+    VrmlNodeDecl* loaded = documents.readProto(externUrl_.get(), externDoc_.get());
     if (!loaded) return;
 
     // A built-in declaration (an url naming a standard type) keeps its interface;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class Doc;
+class DocumentLoader;
 class VrmlMFNode;
 class VrmlMFString;
 class VrmlNode;
@@ -40,10 +41,6 @@ public:
     using Creator = VrmlNode* (*)(VrmlScene* scene);
     // Newest entry first, so a lookup by name finds the most recent declaration.
     using EntryList = std::deque<VrmlInterfaceEntry>;
-    // The EXTERNPROTO loader: a declaration read from the url list relative to the
-    // document, with one counted reference for the caller, or null. The reader
-    // installs it; until then external PROTOs are never fetched.
-    using ExternLoader = VrmlNodeDecl* (*)(const VrmlMFString* urls, const Doc* relativeTo);
 
     // A null name gives "<unnamed type>".
     explicit VrmlNodeDecl(const char* name, Creator creator = nullptr);
@@ -91,8 +88,9 @@ public:
     Creator creator() const { return creator_; }
 
     void addToImplementation(VrmlNode* node);
-    // The PROTO body, prepared on first call (fetched, IS nodes named, defaults pushed).
-    VrmlMFNode* implementation();
+    // The PROTO body, prepared on first call (an EXTERNPROTO's fetched through the loader
+    // when one is given, IS nodes named, defaults pushed).
+    VrmlMFNode* implementation(DocumentLoader* documents = nullptr);
     // The body as it stands, without preparing it.
     VrmlMFNode* body() const { return body_.get(); }
 
@@ -107,10 +105,9 @@ public:
     void setLoadedUrl(const char* url);
     // The url an EXTERNPROTO was loaded from, or null.
     const char* loadedUrl() const;
-    void fetchExtern();
-
-    static void setExternLoader(ExternLoader loader);
-    static ExternLoader externLoader();
+    // Reads an EXTERNPROTO's definition through the loader and takes over its interface
+    // and body.
+    void fetchExtern(DocumentLoader& documents);
 
 private:
     static VrmlInterfaceEntry* findEntry(EntryList& list, const char* name);

@@ -4,22 +4,9 @@
 #include "orrery/node/VrmlFieldTable.h"
 #include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/node/VrmlNodeProto.h"
-#include "orrery/nodes/Sensors.h"
 
 #include <cstring>
 #include <ostream>
-
-namespace {
-
-// Whether a child is a pointer sensor that takes part in the group's sensitivity.
-bool isEnabledPointerSensor(VrmlNode* child)
-{
-    if (VrmlNodeTouchSensor* touch = child->asTouchSensor()) return touch->getEnabled();
-    if (VrmlNodePlaneSensor* plane = child->asPlaneSensor()) return plane->getEnabled();
-    return false;
-}
-
-} // namespace
 
 const VrmlFieldTable& VrmlNodeGroup::fieldTable()
 {
@@ -158,20 +145,4 @@ void VrmlNodeGroup::renderChildren(Viewer* viewer)
         VrmlNode::visitRender(child, viewer);
     }
     if (sensors > 0) viewer->setSensitive(nullptr);
-}
-
-void VrmlNodeGroup::activate(double timeStamp, bool isOver, bool isActive, const double point[3])
-{
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        VrmlNode* child = children_[i];
-        if (!child) continue;
-        if (VrmlNodeTouchSensor* touch = child->asTouchSensor(); touch && touch->getEnabled()) {
-            touch->activate(timeStamp, isOver, isActive, point);
-            return;
-        }
-        if (VrmlNodePlaneSensor* plane = child->asPlaneSensor(); plane && plane->getEnabled()) {
-            plane->activate(timeStamp, isOver, isActive, point);
-            return;
-        }
-    }
 }

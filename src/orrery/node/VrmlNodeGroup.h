@@ -36,7 +36,7 @@ public:
     VrmlNode* child(long index) const;
 
     // Pointer activation: the first enabled TouchSensor or PlaneSensor among the
-    // children receives the event.
+    // children receives the event. Defined beside the sensors (nodes/Sensors.cpp).
     void activate(double timeStamp, bool isOver, bool isActive, const double point[3]);
 
     const VrmlMFNode& getChildren() const { return children_; }
@@ -54,6 +54,9 @@ protected:
     static const VrmlFieldTable& fieldTable();
     // Draws the children in the two passes (lights and sensors first).
     void renderChildren(Viewer* viewer);
+    // Whether a child is a pointer sensor that takes part in the group's sensitivity (an
+    // enabled TouchSensor or PlaneSensor). Defined beside the sensors (nodes/Sensors.cpp).
+    static bool isEnabledPointerSensor(VrmlNode* child);
 
     VrmlSFVec3f bboxCenter_;
     VrmlSFVec3f bboxSize_;

@@ -4,6 +4,7 @@
 #include "orrery/node/NewestFirst.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlScope.h"
+#include "orrery/node/VrmlScene.h"
 
 #include <cstring>
 #include <vector>
@@ -62,9 +63,12 @@ void VrmlNodeProto::instantiate()
 {
     systemServices->debug("%s::%s instantiate\n", decl_ ? decl_->name() : "", name());
 
-    // An instance the load's budget refuses stays empty.
-    if (!nodes_ && decl_ && LoadBudget::admitInstance()) {
-        VrmlMFNode* body = decl_->implementation();
+    // An instance the load's budget refuses stays empty. Copying the body counts against
+    // the load of the instance's scene, or the load in force before the instance is in one.
+    VrmlScene::LoadInForce load(scene_);
+    LoadBudget* budget = LoadBudget::inForce();
+    if (!nodes_ && decl_ && (!budget || budget->admitInstance())) {
+        VrmlMFNode* body = decl_->implementation(DocumentLoader::inForce());
         std::size_t count = body ? body->size() : 0;
 
         scope_ = std::make_unique<VrmlScope>(nullptr);

@@ -26,8 +26,6 @@ std::unordered_map<std::string, VrmlNodeDecl*>& builtInIndex()
     return index;
 }
 
-bool scopedNodeRenamed = false;
-
 bool sameName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 } // namespace
@@ -46,6 +44,7 @@ VrmlScope::~VrmlScope()
     names.swap(names_);
     types.swap(types_);
     nameIndex_.clear();
+    for (VrmlNode* node : names) node->leaveScope(this);
     for (VrmlNode* node : newestFirst(names)) node->release();
     for (VrmlNodeDecl* decl : newestFirst(types)) decl->release();
 }
@@ -57,8 +56,6 @@ void VrmlScope::addBuiltIn(VrmlNodeDecl* decl)
     builtIns().push_front(decl);
     builtInIndex()[decl->name()] = decl;
 }
-
-void VrmlScope::noteScopedRename() { scopedNodeRenamed = true; }
 
 void VrmlScope::registerBuiltIns()
 {
@@ -109,7 +106,7 @@ void VrmlScope::addNodeName(VrmlNode* node)
 {
     if (!node) return;
     node->retain();
-    node->markEnteredInScope();
+    if (!node->markEnteredInScope(this)) renamed_ = true;
     names_.push_back(node);
     nameIndex_[node->name()].push_back(node);
 }
@@ -117,7 +114,7 @@ void VrmlScope::addNodeName(VrmlNode* node)
 VrmlNode* VrmlScope::findNode(const char* name) const
 {
     if (!name) return nullptr;
-    if (scopedNodeRenamed) {
+    if (renamed_) {
         for (VrmlNode* node : newestFirst(names_))
             if (sameName(node->name(), name)) return node;
         return nullptr;
@@ -134,7 +131,7 @@ void VrmlScope::removeNodeName(VrmlNode* node)
                 && std::find(found->second.begin(), found->second.end(), node) != found->second.end();
     // Nodes of other scopes (PROTO copies, loaded Inline worlds) end up here too:
     // without renames the index tells at once that the node is not entered here.
-    if (!indexed && !scopedNodeRenamed) return;
+    if (!indexed && !renamed_) return;
     names_.erase(std::remove(names_.begin(), names_.end(), node), names_.end());
     if (indexed) {
         std::vector<VrmlNode*>& entries = found->second;

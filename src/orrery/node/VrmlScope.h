@@ -44,10 +44,10 @@ public:
 
     VrmlScope* parent() const { return parent_; }
 
-    // Called when a node that was entered in a scope gets another name: from then
-    // on name lookups compare every entry's current name instead of using the
-    // index, which knows nodes by the name they had when entered.
-    static void noteScopedRename();
+    // Called when a node entered here gets another name: from then on name lookups
+    // compare every entry's current name instead of using the index, which knows nodes
+    // by the name they had when entered.
+    void noteRename() { renamed_ = true; }
 
 private:
     // Oldest first, searched newest first; counted. Vectors: every PROTO instance has a
@@ -57,4 +57,7 @@ private:
     // Name -> entries of names_ under that name, oldest first (lookups take the back).
     std::unordered_map<std::string, std::vector<VrmlNode*>> nameIndex_;
     VrmlScope* parent_ = nullptr;
+    // A node entered here was renamed, or may be without this scope being told (it is
+    // entered in another scope too).
+    bool renamed_ = false;
 };

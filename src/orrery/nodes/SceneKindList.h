@@ -1,7 +1,7 @@
 // Membership of a node in one of its scene's per-kind node lists.
 #pragma once
 
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 
 // One of the scene's per-kind node lists, named by its two operations.
 struct SceneKindList {

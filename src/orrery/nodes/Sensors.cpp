@@ -1,5 +1,7 @@
 #include "orrery/nodes/Sensors.h"
 
+#include "orrery/node/VrmlNodeGroup.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -190,3 +192,28 @@ void VrmlNodeTouchSensor::activate(double timeStamp, bool isOver, bool isActive,
     }
 }
 
+// ---------------------------------------------------------------------------------
+// The grouping base's side of pointer sensors
+
+bool VrmlNodeGroup::isEnabledPointerSensor(VrmlNode* child)
+{
+    if (VrmlNodeTouchSensor* touch = child->asTouchSensor()) return touch->getEnabled();
+    if (VrmlNodePlaneSensor* plane = child->asPlaneSensor()) return plane->getEnabled();
+    return false;
+}
+
+void VrmlNodeGroup::activate(double timeStamp, bool isOver, bool isActive, const double point[3])
+{
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        VrmlNode* child = children_[i];
+        if (!child) continue;
+        if (VrmlNodeTouchSensor* touch = child->asTouchSensor(); touch && touch->getEnabled()) {
+            touch->activate(timeStamp, isOver, isActive, point);
+            return;
+        }
+        if (VrmlNodePlaneSensor* plane = child->asPlaneSensor(); plane && plane->getEnabled()) {
+            plane->activate(timeStamp, isOver, isActive, point);
+            return;
+        }
+    }
+}

@@ -2,7 +2,7 @@
 
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 
 #include <ostream>
 

@@ -2,7 +2,7 @@
 
 #include "orrery/media/MediaSound.h"
 #include "orrery/nodes/SceneKindList.h"
-#include "orrery/reader/Doc.h"
+#include "orrery/node/Doc.h"
 
 #include <cstring>
 #include <ostream>

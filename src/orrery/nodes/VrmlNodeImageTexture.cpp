@@ -3,8 +3,8 @@
 #include "orrery/media/MediaImage.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/reader/Doc.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/Doc.h"
+#include "orrery/node/VrmlScene.h"
 
 #include <cstring>
 #include <sstream>

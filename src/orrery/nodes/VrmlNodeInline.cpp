@@ -3,9 +3,9 @@
 #include "orrery/field/VrmlMFNode.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlFieldTable.h"
-#include "orrery/reader/Doc.h"
-#include "orrery/reader/VrmlScene.h"
-#include "orrery/reader/WorldLoader.h"
+#include "orrery/node/Doc.h"
+#include "orrery/node/DocumentLoader.h"
+#include "orrery/node/VrmlScene.h"
 
 #include <cmath>
 #include <ostream>
@@ -76,7 +76,7 @@ void VrmlNodeInline::loadInline(const char* baseUrl)
 
     const Doc base(baseUrl, nullptr);
     const std::string recorded = baseUrl_.get() ? baseUrl_.get() : "<null>";
-    std::optional<WorldLoader::InlineWorld> world = scene_->loader().readFirstUrl(
+    std::optional<DocumentLoader::InlineWorld> world = scene_->loader().readFirstUrl(
         url_, &base, "Couldn't read url '%s': %s\n",
         [recorded](const char* url) {
             systemServices->debug("Trying to read url '%s' (relative %s)\n", url, recorded.c_str());

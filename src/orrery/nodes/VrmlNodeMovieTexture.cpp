@@ -4,7 +4,7 @@
 #include "orrery/node/VrmlFieldTable.h"
 #include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/nodes/SceneKindList.h"
-#include "orrery/reader/Doc.h"
+#include "orrery/node/Doc.h"
 
 #include <cmath>
 #include <cstring>

@@ -11,9 +11,8 @@
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/node/VrmlScope.h"
+#include "orrery/nodes/NodeCycles.h"
 #include "orrery/nodes/VrmlNodeScript.h"
-#include "orrery/reader/VrmlScene.h"
-#include "orrery/reader/WorldLoader.h"
 
 namespace {
 
@@ -51,14 +50,20 @@ bool isValueToken(int code)
 VrmlParser::VrmlParser(VrmlScanner& scanner, VrmlScope* scope, const Doc* document)
     : scanner_(scanner), parseScope_(scope), document_(document)
 {
-    // EXTERNPROTO declarations fetch their definitions through the scene's loader.
-    if (VrmlNodeDecl::externLoader() == nullptr) VrmlNodeDecl::setExternLoader(&WorldLoader::readProto);
 }
 
 VrmlParser::~VrmlParser()
 {
     discardLeftovers();
     for (VrmlNode* node : result_) node->release();
+    breakNodeCycles(cycleAnchors_);
+}
+
+std::vector<VrmlNode*> VrmlParser::takeCycleAnchors()
+{
+    std::vector<VrmlNode*> anchors;
+    anchors.swap(cycleAnchors_);
+    return anchors;
 }
 
 // ---------------------------------------------------------------------------------
@@ -132,7 +137,7 @@ void VrmlParser::startNodeStatement(VrmlToken& token)
         if (!readIdentifier(name)) return;
         VrmlNode* node = activeScope()->findNode(name.c_str());
         // A node used inside its own body will hold itself.
-        if (node && openNodes_.count(node)) VrmlScene::noteCycleAnchor(node);
+        if (node && openNodes_.count(node)) cycleAnchors_.push_back(node->retain());
         deliverNode(node);
         return;
     }

@@ -64,6 +64,10 @@ public:
     int parseWorld();
     // The top-level nodes read, or null when there were none.
     std::unique_ptr<VrmlMFNode> takeResult();
+    // The nodes found holding themselves (a USE inside the node's own body), each counted.
+    // Whoever takes them breaks their cycles when done with the nodes; the parser breaks
+    // those nobody took when it goes.
+    std::vector<VrmlNode*> takeCycleAnchors();
 
 private:
     // Node record: the node being parsed (null for an unknown type, counted while
@@ -161,4 +165,5 @@ private:
     // "already present" test.
     std::vector<VrmlNode*> result_;
     std::unordered_set<VrmlNode*> resultSet_;
+    std::vector<VrmlNode*> cycleAnchors_;  // counted
 };

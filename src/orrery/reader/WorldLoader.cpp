@@ -11,10 +11,12 @@
 
 #include "orrery/field/VrmlMFNode.h"
 #include "orrery/field/VrmlMFString.h"
+#include "orrery/node/Doc.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlNodeDecl.h"
+#include "orrery/node/VrmlScene.h"
 #include "orrery/node/VrmlScope.h"
-#include "orrery/reader/Doc.h"
+#include "orrery/nodes/NodeCycles.h"
 #include "orrery/reader/GzipInputSource.h"
 #include "orrery/reader/InputSource.h"
 #include "orrery/reader/Parser.h"
@@ -30,6 +32,29 @@ bool startsWith(const char* text, std::string_view prefix)
 }
 
 }  // namespace
+
+// A scene made without a loader of its own reads its documents as VRML files.
+VrmlScene::VrmlScene(const char* url, const char* localCopy)
+    : VrmlScene(std::make_unique<WorldLoader>(), url, localCopy)
+{
+}
+
+WorldLoader::~WorldLoader() { breakNodeCycles(cycleAnchors_); }
+
+void WorldLoader::beginLoad()
+{
+    includedBy_.clear();
+    documentCount_ = 0;
+    read_.clear();
+    breakNodeCycles(cycleAnchors_);
+}
+
+std::vector<VrmlNode*> WorldLoader::takeCycleAnchors()
+{
+    std::vector<VrmlNode*> anchors;
+    anchors.swap(cycleAnchors_);
+    return anchors;
+}
 
 std::string WorldLoader::documentKey(const std::string& url)
 {
@@ -151,6 +176,7 @@ std::unique_ptr<VrmlMFNode> WorldLoader::readWorld(Doc* doc, VrmlScope* scope, s
         VrmlParser parser(*scanner, scope, doc);
         parser.parseWorld();
         nodes = parser.takeResult();
+        for (VrmlNode* node : parser.takeCycleAnchors()) cycleAnchors_.push_back(node);
     }
     doc->closeFile();
     if (!nodes && failure) *failure = "no nodes in the file";

@@ -1,6 +1,7 @@
-// The record of one world's load: which Inline documents it has read, each reached from
-// which document, and the worlds they gave. A scene starts a new record with every world
-// it loads, so nothing of one load carries over to the next or to another scene.
+// The loader that parses VRML documents, and the record of one world's load: which Inline
+// documents it has read, each reached from which document, the worlds they gave and the
+// nodes found holding themselves. A scene starts a new record with every world it loads,
+// so nothing of one load carries over to the next or to another scene.
 //
 // A document is known by its file's canonical path (its url text when it is no local
 // file), so that "a.wrl", "./a.wrl" and "dir/../a.wrl" are one document. Every check runs
@@ -15,36 +16,33 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
-class Doc;
-class VrmlMFNode;
-class VrmlMFString;
-class VrmlNodeDecl;
-class VrmlScope;
+#include "orrery/node/DocumentLoader.h"
 
-class WorldLoader {
+class WorldLoader : public DocumentLoader {
 public:
     // Most Inline documents one load reads, and the deepest chain of Inlines.
     static constexpr std::size_t kMaxInlineDocuments = 10000;
     static constexpr std::size_t kMaxInlineDepth = 64;
 
-    // A world read for an Inline: its top-level nodes, the names they were read with and
-    // the url it was read from.
-    struct InlineWorld {
-        std::shared_ptr<VrmlScope> scope;
-        std::shared_ptr<const VrmlMFNode> nodes;
-        std::string url;
-    };
+    WorldLoader() = default;
+    WorldLoader(const WorldLoader&) = delete;
+    WorldLoader& operator=(const WorldLoader&) = delete;
+    // Breaks the cycles of the nodes noted and not taken.
+    ~WorldLoader() override;
+
+    void beginLoad() override;
 
     // Parses one file into the given scope (a temporary one when null). The result
     // holds the file's top-level nodes, or is null when it has none.
     // `failure`, when given, receives why no nodes came (the system's text for a file
     // that cannot be opened, or "no nodes in the file").
-    static std::unique_ptr<VrmlMFNode> readWorld(Doc* doc, VrmlScope* scope, std::string* failure = nullptr);
+    std::unique_ptr<VrmlMFNode> readWorld(Doc* doc, VrmlScope* scope, std::string* failure = nullptr) override;
     // The EXTERNPROTO loader: the declaration named by the first url that yields one,
     // relative to the base document (which may be null). The result carries one
     // counted reference for the caller (release it, never delete it), or is null.
-    static VrmlNodeDecl* readProto(const VrmlMFString* urls, const Doc* base);
+    VrmlNodeDecl* readProto(const VrmlMFString* urls, const Doc* base) override;
 
     // Reads the first url of the list (each relative to base) that yields nodes. A failing
     // url other than the last is reported as "<failureFormat>" with the url and the reason,
@@ -53,11 +51,13 @@ public:
     // world that inlines one file many times holds it once. Null when no url yields nodes
     // or the document is refused.
     std::optional<InlineWorld> readFirstUrl(const VrmlMFString& urls, const Doc* base, const char* failureFormat,
-                                            const std::function<void(const char*)>& trace = {});
+                                            const std::function<void(const char*)>& trace = {}) override;
 
     // Lets go of the worlds read so far (the Inlines holding them keep them); the record of
     // which documents were read stays, for Inlines that load later.
-    void forgetReadWorlds() { read_.clear(); }
+    void forgetReadWorlds() override { read_.clear(); }
+
+    std::vector<VrmlNode*> takeCycleAnchors() override;
 
     // The same file reached through differently written urls gives the same key.
     static std::string documentKey(const std::string& url);
@@ -69,4 +69,5 @@ private:
     std::unordered_map<std::string, std::string> includedBy_;  // document key -> first includer's key
     std::size_t documentCount_ = 0;
     std::unordered_map<std::string, InlineWorld> read_;  // by resolved url text
+    std::vector<VrmlNode*> cycleAnchors_;                // counted
 };

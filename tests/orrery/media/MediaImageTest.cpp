@@ -1,7 +1,7 @@
 #include "orrery/media/MediaImage.h"
 
 #include "orrery/field/VrmlMFString.h"
-#include "orrery/reader/Doc.h"
+#include "orrery/node/Doc.h"
 #include "support/GifBuilder.h"
 #include "support/MediaTestFiles.h"
 #include "support/SystemCapture.h"

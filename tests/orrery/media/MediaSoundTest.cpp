@@ -2,7 +2,7 @@
 
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/media/WavReader.h"
-#include "orrery/reader/Doc.h"
+#include "orrery/node/Doc.h"
 #include "support/MediaTestFiles.h"
 #include "support/SystemCapture.h"
 

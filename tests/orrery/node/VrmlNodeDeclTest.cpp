@@ -1,6 +1,7 @@
 #include "orrery/node/VrmlNodeDecl.h"
 
 #include "orrery/field/Fields.h"
+#include "orrery/node/DocumentLoader.h"
 #include "orrery/node/VrmlNodeProto.h"
 #include "support/SystemCapture.h"
 #include "support/TestNodes.h"
@@ -8,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -172,30 +177,30 @@ namespace {
 
 VrmlNodeDecl* loadedDecl = nullptr;
 
-VrmlNodeDecl* fakeLoader(const VrmlMFString*, const Doc*)
-{
-    if (loadedDecl) loadedDecl->retain();
-    return loadedDecl;
-}
-
-// Installs a fake EXTERNPROTO loader for one test.
-class ExternLoaderScope {
+// Gives the declaration set in loadedDecl for every EXTERNPROTO and reads nothing else.
+class FakeLoader : public DocumentLoader {
 public:
-    explicit ExternLoaderScope(VrmlNodeDecl::ExternLoader loader) : previous_(VrmlNodeDecl::externLoader())
+    void beginLoad() override {}
+    std::unique_ptr<VrmlMFNode> readWorld(Doc*, VrmlScope*, std::string*) override { return nullptr; }
+    std::optional<InlineWorld> readFirstUrl(const VrmlMFString&, const Doc*, const char*,
+                                            const std::function<void(const char*)>&) override
     {
-        VrmlNodeDecl::setExternLoader(loader);
+        return std::nullopt;
     }
-    ~ExternLoaderScope() { VrmlNodeDecl::setExternLoader(previous_); }
-
-private:
-    VrmlNodeDecl::ExternLoader previous_;
+    VrmlNodeDecl* readProto(const VrmlMFString*, const Doc*) override
+    {
+        if (loadedDecl) loadedDecl->retain();
+        return loadedDecl;
+    }
+    void forgetReadWorlds() override {}
+    std::vector<VrmlNode*> takeCycleAnchors() override { return {}; }
 };
 
 } // namespace
 
 TEST(VrmlNodeDeclExtern, FetchTakesOverTheLoadedBodyAndInterface)
 {
-    ExternLoaderScope loaderScope(&fakeLoader);
+    FakeLoader loader;
     auto* loaded = new VrmlNodeDecl("Loaded");
     loaded->addField("size", VrmlField::SFFLOAT);
     loaded->addToImplementation(new TestNode);
@@ -206,7 +211,7 @@ TEST(VrmlNodeDeclExtern, FetchTakesOverTheLoadedBodyAndInterface)
     DeclRef decl = makeDecl("E");
     decl->addField("old", VrmlField::SFBOOL);
     decl->setExternUrl(new VrmlMFString("lib.wrl"), nullptr);
-    VrmlMFNode* body = decl->implementation();
+    VrmlMFNode* body = decl->implementation(&loader);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->size(), 1u);
     EXPECT_EQ(decl->fieldType("size"), VrmlField::SFFLOAT);
@@ -220,11 +225,11 @@ TEST(VrmlNodeDeclExtern, FetchTakesOverTheLoadedBodyAndInterface)
 
 TEST(VrmlNodeDeclExtern, FetchThatFindsNothingLeavesNoBody)
 {
-    ExternLoaderScope loaderScope(&fakeLoader);
+    FakeLoader loader;
     loadedDecl = nullptr;
     DeclRef decl = makeDecl("E");
     decl->setExternUrl(new VrmlMFString("missing.wrl"), nullptr);
-    EXPECT_EQ(decl->implementation(), nullptr);
+    EXPECT_EQ(decl->implementation(&loader), nullptr);
     Ref<VrmlNode> instance(decl->makeNode(nullptr));
     instance->addToScene(nullptr, nullptr);
     EXPECT_EQ(instance->asProto()->nodeCount(), 0u);

@@ -11,7 +11,7 @@
 #include "orrery/nodes/VrmlNodePixelTexture.h"
 #include "orrery/nodes/VrmlNodeShape.h"
 #include "orrery/nodes/VrmlNodeTextureTransform.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 #include "support/RecordingViewer.h"
 #include "support/SystemCapture.h"
 #include "support/TestNodes.h"

@@ -12,7 +12,7 @@
 #include "orrery/nodes/VrmlNodeShape.h"
 #include "orrery/nodes/VrmlNodeSwitch.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 #include "support/RecordingViewer.h"
 #include "support/SystemCapture.h"
 #include "support/TestNodes.h"

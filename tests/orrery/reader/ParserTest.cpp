@@ -20,7 +20,7 @@
 #include "orrery/nodes/VrmlNodeSphere.h"
 #include "orrery/nodes/VrmlNodeTextureTransform.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 #include "support/ParserTestSupport.h"
 
 namespace {
@@ -136,9 +136,10 @@ TEST(Parser, DefNameIsKnownInsideItsOwnBody)
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->getChildren().size(), 1u);
     EXPECT_EQ(group->getChildren()[0], group);
-    // Parsed without a scene, the cycle is broken by hand; the sanitizer build's leak
-    // check then proves that the group goes with the parse.
-    VrmlScene::breakPendingCycles();
+    // Parsed without a scene, the cycle is broken by whoever took it from the parser; the
+    // sanitizer build's leak check then proves that the group goes with the parse.
+    ASSERT_EQ(parsed.cycleAnchors.nodes.size(), 1u);
+    breakNodeCycles(parsed.cycleAnchors.nodes);
     EXPECT_EQ(group->getChildren().size(), 0u);
 }
 
@@ -149,7 +150,6 @@ TEST(Parser, SelfReferencesThroughScriptFieldsAreFreed)
         "DEF S Script { field SFNode me USE S field MFNode all [ USE S ] }\n"
         "DEF T Transform { children [ Group { children USE T } ] }");
     EXPECT_EQ(parsed.count(), 2u);
-    VrmlScene::breakPendingCycles();
 }
 
 TEST(Parser, UseOfTopLevelNodeAddsItOnce)

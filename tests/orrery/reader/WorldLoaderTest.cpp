@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "orrery/field/VrmlMFNode.h"
+#include "orrery/node/Limits.h"
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/nodes/VrmlNodeInline.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
+#include "support/ParserTestSupport.h"
 #include "support/SceneTestSupport.h"
 #include "support/SystemCapture.h"
 
@@ -73,6 +76,71 @@ TEST(WorldLoader, NothingOfAnEarlierLoadCarriesOver)
         ASSERT_NE(firstInline(scene), nullptr);
         EXPECT_EQ(firstInline(scene)->childCount(), 1u);
     }
+}
+
+// Each scene counts its own load against the budgets: a scene that used its budget up
+// stays so, a scene loaded after it starts afresh, and later work of the first scene (nodes
+// it adds once the second has loaded) is charged to the first alone.
+TEST(WorldLoader, EachSceneCountsItsOwnLoad)
+{
+    TempWorldDir dir;
+    std::string many = "#VRML V2.0 utf8\n";
+    for (int i = 0; i < 10; ++i) many += "Group { }\n";
+    const std::string large = dir.write("large.wrl", many);
+    const std::string small = dir.write("small.wrl", "#VRML V2.0 utf8\nGroup { }\n");
+
+    const Budgets saved = budgets();
+    budgets().nodesPerLoad = 3;  // the root and two Groups
+    SystemCapture capture;
+    VrmlScene first(large.c_str());
+    VrmlScene second(small.c_str());
+    VrmlNode* late = (new VrmlNodeGroup(nullptr))->retain();
+    first.root()->addChildren(VrmlMFNode(late));
+    VrmlNode* added = (new VrmlNodeGroup(nullptr))->retain();
+    second.root()->addChildren(VrmlMFNode(added));
+    budgets() = saved;
+
+    EXPECT_TRUE(first.loadBudget().exhausted());
+    EXPECT_FALSE(second.loadBudget().exhausted());
+    EXPECT_EQ(occurrences(capture.errors(), "nodes-per-load budget"), 1u) << capture.errors();
+    EXPECT_EQ(late->scene(), nullptr);      // refused: the first scene's budget is used up
+    EXPECT_EQ(added->scene(), &second);     // the second scene's third node still fits
+    late->release();
+    added->release();
+}
+
+// A scene breaks the cycles of the nodes its own loads found holding themselves, and no
+// others: nodes of a parse made without a scene keep theirs while a scene comes and goes.
+TEST(WorldLoader, NodesHoldingThemselvesStayWithTheirOwnParse)
+{
+    ParsedText parsed = parseVrml("DEF A Group { children USE A }");
+    ASSERT_EQ(parsed.count(), 1u);
+    VrmlNodeGroup* group = parsed.node(0)->asGroup();
+    ASSERT_NE(group, nullptr);
+    {
+        TempWorldDir dir;
+        VrmlScene scene(dir.write("w.wrl", "#VRML V2.0 utf8\nDEF B Group { children USE B }\n").c_str());
+        ASSERT_EQ(scene.root()->childCount(), 1u);
+        EXPECT_EQ(scene.root()->child(0)->asGroup()->childCount(), 1u);
+    }
+    EXPECT_EQ(group->childCount(), 1u);
+}
+
+// An Inline's world is attached while the scene's load runs, and a PROTO instance in it
+// may be reached (by the group passing on its transform) before it belongs to the scene:
+// its EXTERNPROTO is still fetched through the scene's loader.
+TEST(WorldLoader, ExternProtosOfInlineWorldsAreFetched)
+{
+    TempWorldDir dir;
+    dir.write("p.wrl", "#VRML V2.0 utf8\nPROTO P [ ] { Shape { geometry Box { } } }\n");
+    dir.write("b.wrl", "#VRML V2.0 utf8\nEXTERNPROTO P [ ] \"p.wrl\"\nP { }\n");
+    const std::string world = dir.write("a.wrl", "#VRML V2.0 utf8\nInline { url \"b.wrl\" }\n");
+    SystemCapture capture;
+    VrmlScene scene(world.c_str());
+    VrmlNodeInline* inlined = firstInline(scene);
+    ASSERT_NE(inlined, nullptr);
+    ASSERT_EQ(inlined->childCount(), 1u);
+    EXPECT_NE(inlined->child(0)->asShape(), nullptr) << capture.errors() << capture.warnings();
 }
 
 }  // namespace

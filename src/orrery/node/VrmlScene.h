@@ -1,14 +1,24 @@
 // A loaded world: the root group under which the top-level nodes of the world file
 // hang, the world's name scope, the documents it was read from, the per-kind node
 // lists, the four bind stacks and the queue through which routed events travel.
-// Each world it loads is read through a fresh WorldLoader, which Inlines added to the
-// scene read their documents through.
+// Documents are read through the scene's DocumentLoader, on which every world loaded
+// starts a new load (Inlines and EXTERNPROTOs of the scene read theirs through it too);
+// the count of nodes each load sets up is the scene's, started again with every world.
+//
+// The scene belongs to the node model; the parts of it that reach particular catalogue
+// classes (the time update, pointer events, viewpoint descriptions, the headlight and
+// breaking node cycles) are defined beside the catalogue, in nodes/SceneActivity.cpp,
+// and the constructor that gives the scene the VRML reader as its loader in
+// reader/WorldLoader.cpp.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "orrery/node/DocumentLoader.h"
+#include "orrery/node/Limits.h"
 
 class Doc;
 class VrmlField;
@@ -22,7 +32,6 @@ class VrmlNodeGroup;
 class VrmlNodeNavigationInfo;
 class VrmlNodeViewpoint;
 class VrmlScope;
-class WorldLoader;
 
 class VrmlScene {
 public:
@@ -34,8 +43,12 @@ public:
 
     static constexpr int kEventQueueSize = 400;
 
-    // Builds an empty scene and, when a url is given, loads it ("Couldn't load '%s'."
-    // through the error channel when that fails). Either argument may be null.
+    // Builds an empty scene that reads documents through the loader and, when a url is
+    // given, loads it ("Couldn't load '%s'." through the error channel when that fails).
+    // Either text may be null.
+    explicit VrmlScene(std::unique_ptr<DocumentLoader> loader, const char* url = nullptr,
+                       const char* localCopy = nullptr);
+    // The same with the VRML reader (WorldLoader) as the loader.
     explicit VrmlScene(const char* url = nullptr, const char* localCopy = nullptr);
     virtual ~VrmlScene();
     VrmlScene(const VrmlScene&) = delete;
@@ -56,15 +69,6 @@ public:
     void replaceWorld(const VrmlMFNode& nodes, std::unique_ptr<VrmlScope> scope,
                       std::unique_ptr<Doc> urlDoc, std::unique_ptr<Doc> localDoc);
 
-    // A node that holds itself through its own node-valued fields (a USE of a node
-    // inside its own body). Such a cycle keeps its nodes alive for ever, so the reader
-    // hands the node over here (counted); the scene that installs the next world takes
-    // the nodes noted so far and breaks their cycles when that world goes.
-    static void noteCycleAnchor(VrmlNode* node);
-    // Breaks the cycles noted so far that no scene has taken: the clean-up for a parse
-    // made without a scene, once its caller is done with the nodes.
-    static void breakPendingCycles();
-
     // Writes the world as VRML text, whole or not at all (see OutputFile); false, reported
     // through the error channel, when the file cannot be written or the dump budget is
     // reached (the part written then stays).
@@ -74,8 +78,26 @@ public:
     const VrmlNodeGroup* root() const { return root_; }
     VrmlScope* scope() { return scope_.get(); }
     Doc* urlDoc() { return urlDoc_.get(); }
-    // The record of the current world's load (a fresh one for every world loaded).
-    WorldLoader& loader() { return *loader_; }
+    // The loader documents are read through; it holds the record of the current load.
+    DocumentLoader& loader() { return *loader_; }
+    // The count of the current load against the budgets (started again for every world).
+    LoadBudget& loadBudget() { return budget_; }
+    const LoadBudget& loadBudget() const { return budget_; }
+
+    // Puts the scene's load in force (its budget count and its loader) for its own
+    // lifetime: the work the scene's world asks for while it lasts counts against that
+    // load and reads documents through that loader.
+    class LoadInForce {
+    public:
+        explicit LoadInForce(VrmlScene* scene)
+            : budget_(scene ? &scene->budget_ : nullptr), loader_(scene ? scene->loader_.get() : nullptr)
+        {
+        }
+
+    private:
+        LoadBudget::InForce budget_;
+        DocumentLoader::InForce loader_;
+    };
     // Url of the current world ("" before a world is loaded); base for relative urls.
     const char* urlText() const;
 
@@ -170,6 +192,9 @@ private:
     };
 
     void removeFrom(NodeList& list, VrmlNode* node);
+    // Takes the nodes the loader found holding themselves; they belong to the world shown.
+    void takeCycleAnchors();
+    // Breaks the cycles of the nodes taken so far.
     void breakCycles();
     void bindByName(const char* name);
     void sendBind(VrmlNode* node);
@@ -179,7 +204,8 @@ private:
     std::unique_ptr<Doc> urlDoc_;
     std::unique_ptr<Doc> localDoc_;
     VrmlNodeGroup* root_ = nullptr;  // owned by the scene (one reference held)
-    std::unique_ptr<WorldLoader> loader_;
+    std::unique_ptr<DocumentLoader> loader_;
+    LoadBudget budget_;
     std::unique_ptr<VrmlScope> scope_;
     bool modified_ = false;
     // Set while the scene is taken apart: its lists are cleared whole afterwards, so nodes

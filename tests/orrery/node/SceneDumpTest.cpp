@@ -6,7 +6,7 @@
 
 #include "driver/ConversionRun.h"
 #include "orrery/node/VrmlNodeGroup.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 #include "support/ParserTestSupport.h"
 #include "support/SceneTestSupport.h"
 #include "support/SystemCapture.h"

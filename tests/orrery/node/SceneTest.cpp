@@ -17,7 +17,7 @@
 #include "orrery/nodes/Bindables.h"
 #include "orrery/nodes/VrmlNodeInline.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 #include "support/SceneTestSupport.h"
 #include "support/SystemCapture.h"
 

@@ -1,41 +1,25 @@
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 
 #include <algorithm>
-#include <iterator>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <ostream>
 #include <string_view>
-#include <unordered_map>
-
-#include <sys/stat.h>
 
 #include "orrery/field/VrmlMFNode.h"
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/field/VrmlSFBool.h"
 #include "orrery/field/VrmlSFNode.h"
 #include "orrery/field/VrmlSFString.h"
+#include "orrery/node/Doc.h"
 #include "orrery/node/Limits.h"
+#include "orrery/node/OutputFile.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/node/VrmlNodeProto.h"
 #include "orrery/node/VrmlScope.h"
-#include "orrery/nodes/Bindables.h"
-#include "orrery/nodes/VrmlNodeAnchor.h"
-#include "orrery/nodes/VrmlNodeAudioClip.h"
-#include "orrery/nodes/VrmlNodeMovieTexture.h"
-#include "orrery/nodes/VrmlNodeScript.h"
-#include "orrery/nodes/VrmlNodeTimeSensor.h"
-#include "orrery/reader/Doc.h"
-#include "orrery/reader/GzipInputSource.h"
-#include "orrery/reader/InputSource.h"
-#include "orrery/reader/OutputFile.h"
-#include "orrery/reader/Parser.h"
-#include "orrery/reader/Scanner.h"
-#include "orrery/reader/WorldLoader.h"
 
 namespace {
 
@@ -61,63 +45,15 @@ bool namesWorldFile(const char* url)
     return name.size() >= 8 && endsWith(name, ".wrl.gz");
 }
 
-// Cycle anchors noted by parses and not yet taken by a scene (counted).
-std::vector<VrmlNode*>& pendingCycleAnchors()
-{
-    static std::vector<VrmlNode*> anchors;
-    return anchors;
-}
-
-// Empties every node-valued field of the node, which breaks the cycles it is part of.
-void clearNodeFields(VrmlNode* node)
-{
-    const VrmlSFNode noNode;
-    const VrmlMFNode noNodes;
-    if (const VrmlNodeDecl* decl = node->nodeDecl()) {
-        for (const VrmlInterfaceEntry& entry : decl->fields()) {
-            if (entry.type == VrmlField::SFNODE) node->setField(entry.name.c_str(), noNode);
-            if (entry.type == VrmlField::MFNODE) node->setField(entry.name.c_str(), noNodes);
-        }
-    }
-    if (VrmlNodeProto* proto = node->asProto()) proto->dropInstance();
-    if (VrmlNodeScript* script = node->asScript()) {
-        for (const VrmlNodeScript::Declaration& declaration : script->fields()) {
-            if (declaration.type == VrmlField::SFNODE) node->setField(declaration.name.c_str(), noNode);
-            if (declaration.type == VrmlField::MFNODE) node->setField(declaration.name.c_str(), noNodes);
-        }
-    }
-}
-
-// Empties the anchors' node-valued fields, then gives up the references held on them.
-void breakAnchoredCycles(const std::vector<VrmlNode*>& anchors)
-{
-    for (VrmlNode* node : anchors) clearNodeFields(node);
-    for (VrmlNode* node : anchors) node->release();
-}
-
 }  // namespace
 
-void VrmlScene::noteCycleAnchor(VrmlNode* node)
+void VrmlScene::takeCycleAnchors()
 {
-    if (node) pendingCycleAnchors().push_back(node->retain());
+    for (VrmlNode* node : loader_->takeCycleAnchors()) cycleAnchors_.push_back(node);
 }
 
-void VrmlScene::breakCycles()
-{
-    std::vector<VrmlNode*> anchors;
-    anchors.swap(cycleAnchors_);
-    breakAnchoredCycles(anchors);
-}
-
-void VrmlScene::breakPendingCycles()
-{
-    std::vector<VrmlNode*> anchors;
-    anchors.swap(pendingCycleAnchors());
-    breakAnchoredCycles(anchors);
-}
-
-VrmlScene::VrmlScene(const char* url, const char* localCopy)
-    : root_(new VrmlNodeGroup(nullptr)), loader_(std::make_unique<WorldLoader>()), eventQueue_(kEventQueueSize)
+VrmlScene::VrmlScene(std::unique_ptr<DocumentLoader> loader, const char* url, const char* localCopy)
+    : root_(new VrmlNodeGroup(nullptr)), loader_(std::move(loader)), eventQueue_(kEventQueueSize)
 {
     // The root is part of the scene: the scene's own reference keeps it alive.
     root_->retain();
@@ -131,10 +67,13 @@ VrmlScene::VrmlScene(const char* url, const char* localCopy)
 VrmlScene::~VrmlScene()
 {
     // Detach the world first, so that nodes destroyed below no longer reach back into
-    // the scene's lists and scope while those are being taken apart.
+    // the scene's lists and scope while those are being taken apart. The walks doing it
+    // are bounded by the world's own load: one that used up its budget goes no further.
+    LoadInForce load(this);
     tearingDown_ = true;
     root_->addToScene(nullptr, nullptr);
     root_->removeAllChildren();
+    takeCycleAnchors();
     breakCycles();
     clearBindStacks();
     clearEventQueue();
@@ -182,16 +121,20 @@ bool VrmlScene::loadWorld(const char* url, const char* localCopy)
 
     auto document = localCopy ? std::make_unique<Doc>(localCopy, nullptr)
                               : std::make_unique<Doc>(url, urlDoc_.get());
-    loader_ = std::make_unique<WorldLoader>();
-    LoadBudget::reset();
+    // What the loader found in the world shown so far goes with that world; then the new
+    // load starts from nothing, its count included.
+    takeCycleAnchors();
+    loader_->beginLoad();
+    budget_.reset();
+    LoadInForce load(this);
     // The worlds Inlines share are held by the Inlines once the load is over, also when it
     // ends early.
     struct ForgetReadWorlds {
-        WorldLoader& loader;
+        DocumentLoader& loader;
         ~ForgetReadWorlds() { loader.forgetReadWorlds(); }
     } forgetReadWorlds{*loader_};
     auto scope = std::make_unique<VrmlScope>(nullptr);
-    std::unique_ptr<VrmlMFNode> nodes = WorldLoader::readWorld(document.get(), scope.get(), &loadFailure_);
+    std::unique_ptr<VrmlMFNode> nodes = loader_->readWorld(document.get(), scope.get(), &loadFailure_);
     if (!nodes) return false;
 
     std::unique_ptr<Doc> urlDocument;
@@ -252,13 +195,14 @@ void VrmlScene::replaceWorld(const VrmlMFNode& nodes, std::unique_ptr<VrmlScope>
     clearBindStacks();
     clearEventQueue();
 
+    LoadInForce load(this);
     root_->removeAllChildren();
     breakCycles();
     const char* url = urlDoc_ ? urlDoc_->urlText() : nullptr;
     root_->addToScene(this, url);
     root_->addChildren(nodes);
     // The new world's cycles, its Inline files' and its EXTERNPROTO files' included.
-    cycleAnchors_.swap(pendingCycleAnchors());
+    takeCycleAnchors();
 
     // Bind the first node of each bindable kind.
     for (const NodeList* list : {&backgrounds_, &fogs_, &navigationInfos_, &viewpoints_})
@@ -405,49 +349,6 @@ void VrmlScene::clearEventQueue()
     eventHead_ = eventTail_ = 0;
 }
 
-bool VrmlScene::update(double time)
-{
-    if (time <= 0.0) time = systemServices->now();
-    delta_ = 0.5;
-
-    // Time-dependent nodes first. The lists are copied: an update may register or
-    // unregister nodes.
-    for (VrmlNode* node : NodeList(timeSensors_))
-        if (VrmlNodeTimeSensor* sensor = node->asTimeSensor()) sensor->update(time);
-    for (VrmlNode* node : NodeList(audioClips_))
-        if (VrmlNodeAudioClip* clip = node->asAudioClip()) clip->update(time);
-    for (VrmlNode* node : NodeList(scripts_))
-        if (VrmlNodeScript* script = node->asScript()) script->update(time);
-    for (VrmlNode* node : NodeList(movies_))
-        if (VrmlNodeMovieTexture* movie = node->asMovieTexture()) movie->update(time);
-
-    while (eventHead_ != eventTail_ && !pendingNodes_) {
-        QueuedEvent& entry = eventQueue_[eventHead_];
-        eventHead_ = (eventHead_ + 1) % kEventQueueSize;
-        const double timeStamp = entry.timeStamp;
-        std::unique_ptr<VrmlField> value = std::move(entry.value);
-        VrmlNode* target = entry.target;
-        const std::string eventIn = std::move(entry.eventIn);
-        if (!target) continue;
-        if (target->scene() != this) {
-            systemServices->debug("VrmlScene::update: %s::%s is not in the scene graph yet.\n",
-                                  target->typeName(), target->name());
-            target->addToScene(this, urlDoc_ ? urlDoc_->urlText() : nullptr);
-        }
-        target->eventIn(timeStamp, eventIn.c_str(), value.get());
-    }
-
-    if (pendingNodes_) {
-        std::unique_ptr<VrmlMFNode> nodes = std::move(pendingNodes_);
-        std::unique_ptr<VrmlScope> scope = std::move(pendingScope_);
-        replaceWorld(*nodes, std::move(scope), nullptr, nullptr);
-    } else if (pendingUrls_) {
-        std::unique_ptr<VrmlMFString> urls = std::move(pendingUrls_);
-        std::unique_ptr<VrmlMFString> parameters = std::move(pendingParameters_);
-        loadFirstUrl(urls.get(), parameters.get());
-    }
-    return modified_;
-}
 
 void VrmlScene::requestUpdateWithin(double seconds)
 {
@@ -478,39 +379,7 @@ void VrmlScene::removeWorldObserver() { worldCallbacks_.clear(); }
 // ---------------------------------------------------------------------------------
 // Viewer side
 
-void VrmlScene::pointerEvent(VrmlNode* node, double time, bool isOver, bool isActive, const double point[3])
-{
-    if (!node) return;
-    if (VrmlNodeAnchor* anchor = node->asAnchor()) {
-        if (isActive && isOver) {
-            anchor->activate();
-        } else if (isOver) {
-            const char* description = anchor->getDescription().get();
-            if (description && !*description) description = nullptr;
-            const char* url = anchor->getUrl().size() > 0 ? anchor->getUrl().get(0) : nullptr;
-            if (description && url)
-                systemServices->status("%s (%s)", description, url);
-            else if (description || url)
-                systemServices->status("%s", description ? description : url);
-        }
-        return;
-    }
-    if (VrmlNodeGroup* group = node->asGroup()) {
-        group->activate(time, isOver, isActive, point);
-        modified_ = true;
-    }
-}
 
-void VrmlScene::viewpointInfo(int index, std::string* name, std::string* description) const
-{
-    if (name) name->clear();
-    if (description) description->clear();
-    if (index < 0 || index >= viewpointCount()) return;
-    VrmlNode* node = viewpoints_[static_cast<std::size_t>(index)];
-    if (name) *name = node->name();
-    if (description)
-        if (VrmlNodeViewpoint* viewpoint = node->asViewpoint()) *description = viewpoint->getDescription().str();
-}
 
 void VrmlScene::bindViewpoint(int index)
 {
@@ -549,8 +418,3 @@ void VrmlScene::bindPreviousViewpoint()
     sendBind(viewpoints_[previous]);
 }
 
-bool VrmlScene::headlightWanted()
-{
-    VrmlNodeNavigationInfo* info = boundNavigationInfo();
-    return info ? info->getHeadlight() : true;
-}

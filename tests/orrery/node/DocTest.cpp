@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "orrery/reader/Doc.h"
+#include "orrery/node/Doc.h"
 #include "support/SystemCapture.h"
 
 namespace {

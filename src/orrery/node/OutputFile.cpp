@@ -1,4 +1,4 @@
-#include "orrery/reader/OutputFile.h"
+#include "orrery/node/OutputFile.h"
 
 #include <array>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "orrery/reader/Doc.h"
+#include "orrery/node/Doc.h"
 
 #include <cctype>
 #include <fstream>

@@ -1,0 +1,17 @@
+#include "orrery/node/DocumentLoader.h"
+
+namespace {
+
+// Only ever points at a loader while an InForce that set it lives.
+DocumentLoader* loaderInForce = nullptr;
+
+}  // namespace
+
+DocumentLoader* DocumentLoader::inForce() { return loaderInForce; }
+
+DocumentLoader::InForce::InForce(DocumentLoader* loader) : previous_(loaderInForce)
+{
+    if (loader) loaderInForce = loader;
+}
+
+DocumentLoader::InForce::~InForce() { loaderInForce = previous_; }

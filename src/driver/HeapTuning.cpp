@@ -1,4 +1,5 @@
 #include "driver/HeapTuning.h"
+#include "driver/LeakChecking.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,13 +12,8 @@
 #include <unistd.h>
 #define VR2TARN_TUNE_GLIBC_HEAP 1
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#if VR2TARN_LEAK_CHECKED
 #undef VR2TARN_TUNE_GLIBC_HEAP
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#undef VR2TARN_TUNE_GLIBC_HEAP
-#endif
 #endif
 
 #if defined(VR2TARN_TUNE_GLIBC_HEAP)

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "driver/CommandLine.h"
+#include "driver/LeakChecking.h"
 #include "driver/Preamble.h"
 #include "orrery/node/Limits.h"
 #include "orrery/node/VrmlNodeGroup.h"
@@ -67,15 +69,16 @@ int runConversion(int argc, const char* const* argv) {
     const ConvertOptions& options = commandLine.options;
     int status = 0;
 
-    VrmlScene scene(options.inputPath.c_str(), nullptr);
-    if (!scene.loadSucceeded()) status = 1;   // "Couldn't load" was reported by the scene
-    if (scene.loadBudget().exhausted()) status = 1;  // reported when it ran out
+    auto scene = std::make_unique<VrmlScene>(options.inputPath.c_str(), nullptr);
+    if (!scene->loadSucceeded()) status = 1;           // "Couldn't load" was reported by the scene
+    if (scene->loadBudget().exhausted()) status = 1;  // reported when it ran out
 
-    VrmlNodeGroup* root = scene.root();
+    VrmlNodeGroup* root = scene->root();
     if (options.verbose) std::cerr << "root" << root->name() << "\n" << std::flush;
 
     if (!writeSceneFile(options, root)) status = 1;
 
-    if (options.dumpWorld && !scene.save("test_out.wrl")) status = 1;
+    if (options.dumpWorld && !scene->save("test_out.wrl")) status = 1;
+    leaveToProcessEnd(std::move(scene));  // the run ends here
     return status;
 }

@@ -1,4 +1,5 @@
 #include "driver/HeapTuning.h"
+#include "driver/LeakChecking.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,20 +12,18 @@
 #include <unistd.h>
 #define VR2TARN_TUNE_GLIBC_HEAP 1
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#if VR2TARN_LEAK_CHECKED
 #undef VR2TARN_TUNE_GLIBC_HEAP
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#undef VR2TARN_TUNE_GLIBC_HEAP
-#endif
 #endif
 
 #if defined(VR2TARN_TUNE_GLIBC_HEAP)
 namespace {
 
 constexpr const char* kTunables = "GLIBC_TUNABLES";
-constexpr const char* kHugePageTunable = "glibc.malloc.hugetlb";
+constexpr const char* kHugePageTunable = "glibc.malloc.hugetlb=1";
+// The heap grows 16 MiB at a time and never gives back its freed top: a run ends soon after
+// its largest moment, so memory given back would only be asked for again.
+constexpr const char* kGrowthTunables = "glibc.malloc.top_pad=16777216:glibc.malloc.trim_threshold=4294967295";
 
 // True when the kernel hands out huge pages to memory that asks for them.
 bool hugePagesOnRequest()
@@ -54,18 +53,23 @@ bool convertsLargeWorld(int argc, char** argv)
 }  // namespace
 #endif
 
-void preferHugePagesForHeap(int argc, char** argv)
+void tuneHeapForLargeWorld(int argc, char** argv)
 {
 #if defined(VR2TARN_TUNE_GLIBC_HEAP)
+    // Tunables already set (by the user, or by this program before it restarted) stand as
+    // they are.
     const char* current = std::getenv(kTunables);
-    if (current != nullptr && std::strstr(current, kHugePageTunable) != nullptr) return;  // set, or already restarted
-    if (argv == nullptr || !convertsLargeWorld(argc, argv) || !hugePagesOnRequest()) return;
-    std::string tunables = current != nullptr && *current != '\0' ? std::string(current) + ":" : std::string();
-    tunables += kHugePageTunable;
-    tunables += "=1";
+    if (current != nullptr && *current != '\0') return;
+    if (argv == nullptr || !convertsLargeWorld(argc, argv)) return;
+    std::string tunables;
+    if (hugePagesOnRequest()) {
+        tunables += kHugePageTunable;
+        tunables += ':';
+    }
+    tunables += kGrowthTunables;
     if (setenv(kTunables, tunables.c_str(), 1) != 0) return;
     execv("/proc/self/exe", argv);
-    // Not restarted: go on with the allocator as it is; the setting stays in the
+    // Not restarted: go on with the allocator as it is; the settings stay in the
     // environment, so nothing here is tried again.
 #else
     (void)argc;

@@ -26,7 +26,7 @@ namespace {
 int main(int argc, char** argv)
 {
     std::set_new_handler(outOfMemory);
-    preferHugePagesForHeap(argc, argv);
+    tuneHeapForLargeWorld(argc, argv);
     try {
         return runConversion(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -1,11 +1,12 @@
 #include "writer/EdgeTable.h"
 
+#include "writer/ProcessSeed.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <random>
 #include <stdexcept>
 
 #if defined(__linux__)
@@ -13,17 +14,6 @@
 #endif
 
 namespace {
-
-// A secret of this process mixed into every key: without it the mixing below could be
-// run backwards, and a face set could name exactly the vertex pairs that share one slot.
-uint64_t processSeed()
-{
-    static const uint64_t seed = [] {
-        std::random_device device;
-        return (static_cast<uint64_t>(device()) << 32) ^ device();
-    }();
-    return seed;
-}
 
 uint64_t pairHash(int32_t a, int32_t b)
 {

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "writer/NameRegistry.h"
 
@@ -39,4 +40,19 @@ TEST(NameRegistry, ManyClaimsOfOneNameGetConsecutiveSuffixes)
         given.insert(names.claimChild(root, "t", id));
     }
     EXPECT_EQ(given.size(), 100000u);
+}
+
+// Names of every length, many sharing their first 8 or 16 bytes, through several growths of
+// the table: each is found again after the growths (its second claim gets "_1").
+TEST(NameRegistry, NamesAreFoundAgainAfterTheTableGrows)
+{
+    NameRegistry names;
+    std::vector<std::string> wanted = {""};
+    for (int k = 0; k < 20000; ++k) {
+        wanted.push_back(std::string(static_cast<std::size_t>(k % 24), 'x') + std::to_string(k));
+        wanted.push_back("abcdefgh" + std::to_string(k));
+        wanted.push_back("abcdefghijklmnop" + std::to_string(k) + "tail");
+    }
+    for (const std::string& name : wanted) EXPECT_EQ(names.claimUnique(name), name);
+    for (const std::string& name : wanted) EXPECT_EQ(names.claimUnique(name), name + "_1");
 }

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string>
 #include <ostream>
@@ -41,25 +42,40 @@ private:
     bool entered_;
 };
 
+// How a visit's argument is kept until the visit runs: texts are copied, since the node
+// passing them on may change its own text (a base url) before then. The nodes of one world
+// pass the same text to all their children, so a text equal to the one kept last is kept
+// once for both: a world of many nodes copies its base url a few times, not once per node.
+class KeptTexts {
+public:
+    const std::string* keep(const char* text)
+    {
+        if (text == nullptr) return nullptr;
+        if (texts_.empty() || texts_.back() != text) texts_.emplace_back(text);
+        return &texts_.back();
+    }
+    void clear() { texts_.clear(); }
+
+private:
+    std::deque<std::string> texts_;  // a deque: kept texts never move
+};
+template <class T> struct KeptArgument {
+    using Type = T;
+    static Type keep(T value, KeptTexts&) { return value; }
+    static T use(const Type& kept) { return kept; }
+};
+template <> struct KeptArgument<const char*> {
+    using Type = const std::string*;
+    static Type keep(const char* text, KeptTexts& texts) { return texts.keep(text); }
+    static const char* use(const Type& kept) { return kept ? kept->c_str() : nullptr; }
+};
+
 // Runs one kind of visit over a graph without recursing on the C++ stack. While a
 // node's own operation runs, the visits it passes on to the nodes it holds are
 // only collected; they run afterwards, in order, each one's own collected visits
 // before the next sibling (the order a recursive visit has). The frames of the
 // walk are the path from the first node to the current one: a node met again on
 // that path is not entered a second time.
-// How a visit's argument is kept until the visit runs: texts are copied, since
-// the node passing them on may change its own text (a base url) before then.
-template <class T> struct KeptArgument {
-    using Type = T;
-    static Type keep(T value) { return value; }
-    static T use(const Type& kept) { return kept; }
-};
-template <> struct KeptArgument<const char*> {
-    using Type = std::optional<std::string>;
-    static Type keep(const char* text) { return text ? Type(text) : std::nullopt; }
-    static const char* use(const Type& kept) { return kept ? kept->c_str() : nullptr; }
-};
-
 template <class... Args> class DeferredWalk {
 public:
     using Apply = void (*)(VrmlNode* node, Args... args);
@@ -70,21 +86,26 @@ public:
     {
         if (!node || (node->visiting_ & bit_)) return;
         if (collecting_) {
-            collecting_->push_back({node, Kept(KeptArgument<Args>::keep(args)...)});
+            items_.push_back({node, Kept(KeptArgument<Args>::keep(args, texts_)...)});
             return;
         }
+        // The collected visits of all open frames lie on one stack, each frame's above its
+        // parent's: a frame's visits are taken from its own range, and the range goes when
+        // the frame is done.
         std::vector<Frame> frames;
-        enter(frames, node, Kept(KeptArgument<Args>::keep(args)...));
+        enter(frames, node, Kept(KeptArgument<Args>::keep(args, texts_)...));
         while (!frames.empty()) {
             Frame& frame = frames.back();
-            if (frame.next < frame.items.size()) {
-                Item item = std::move(frame.items[frame.next++]);
+            if (frame.next < frame.end) {
+                const Item item = items_[frame.next++];
                 if (!(item.node->visiting_ & bit_)) enter(frames, item.node, item.args);
                 continue;
             }
             frame.owner->visiting_ &= static_cast<std::uint8_t>(~bit_);
+            items_.resize(frame.begin);
             frames.pop_back();
         }
+        texts_.clear();
     }
 
 private:
@@ -95,8 +116,9 @@ private:
     };
     struct Frame {
         VrmlNode* owner;
-        std::vector<Item> items;
-        std::size_t next = 0;
+        std::size_t begin;  // its collected visits in items_
+        std::size_t end;
+        std::size_t next;
     };
 
     // Every node the walk that adds nodes to a scene enters counts against the budget of
@@ -107,16 +129,18 @@ private:
         if (LoadBudget* budget = LoadBudget::inForce())
             if (bit_ == VrmlNode::kAddToScene ? !budget->admit(0) : budget->exhausted()) return;
         node->visiting_ |= bit_;
-        Frame frame{node, {}, 0};
-        collecting_ = &frame.items;
+        const std::size_t begin = items_.size();
+        collecting_ = true;
         std::apply([&](const auto&... kept) { apply_(node, KeptArgument<Args>::use(kept)...); }, args);
-        collecting_ = nullptr;
-        frames.push_back(std::move(frame));
+        collecting_ = false;
+        frames.push_back({node, begin, items_.size(), begin});
     }
 
     std::uint8_t bit_;
     Apply apply_;
-    std::vector<Item>* collecting_ = nullptr;
+    bool collecting_ = false;
+    std::vector<Item> items_;
+    KeptTexts texts_;
 };
 
 namespace {

@@ -3,7 +3,7 @@
 #include "orrery/field/Fields.h"
 #include "orrery/node/VrmlNodeChild.h"
 #include "orrery/node/VrmlScope.h"
-#include "orrery/reader/VrmlScene.h"
+#include "orrery/node/VrmlScene.h"
 #include "support/SystemCapture.h"
 #include "support/TestNodes.h"
 

@@ -1,5 +1,6 @@
 #include "orrery/node/VrmlScene.h"
 
+#include <stdexcept>
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -57,6 +58,10 @@ VrmlScene::VrmlScene(std::unique_ptr<DocumentLoader> loader, const char* url, co
 {
     // The root is part of the scene: the scene's own reference keeps it alive.
     root_->retain();
+    if (!loader_) {
+        root_->release();
+        throw std::invalid_argument("VrmlScene: no document loader");
+    }
     root_->addToScene(this, url);
     if (url) {
         loadSucceeded_ = loadWorld(url, localCopy);

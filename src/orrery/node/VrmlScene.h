@@ -45,7 +45,7 @@ public:
 
     // Builds an empty scene that reads documents through the loader and, when a url is
     // given, loads it ("Couldn't load '%s'." through the error channel when that fails).
-    // Either text may be null.
+    // Either text may be null; the loader may not (std::invalid_argument).
     explicit VrmlScene(std::unique_ptr<DocumentLoader> loader, const char* url = nullptr,
                        const char* localCopy = nullptr);
     // The same with the VRML reader (WorldLoader) as the loader.

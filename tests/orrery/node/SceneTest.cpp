@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "orrery/field/VrmlSFBool.h"
 #include "orrery/field/VrmlSFFloat.h"
 #include "orrery/field/VrmlSFNode.h"
+#include "orrery/node/DocumentLoader.h"
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/node/VrmlNodeProto.h"
@@ -52,6 +55,12 @@ const UnloadableCase kUnloadable[] = {
 };
 
 class SceneUnloadable : public testing::TestWithParam<UnloadableCase> {};
+
+// A scene made for a library user's own loader refuses to be made without one.
+TEST(Scene, RequiresADocumentLoader)
+{
+    EXPECT_THROW(VrmlScene(std::unique_ptr<DocumentLoader>(), "x.wrl"), std::invalid_argument);
+}
 
 TEST_P(SceneUnloadable, CouldNotLoad)
 {

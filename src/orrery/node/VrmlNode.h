@@ -165,6 +165,10 @@ protected:
     bool cloneMark_ = false;
 
 private:
+    // The small members first, in the room the flags above leave before the next pointer:
+    // a large world holds hundreds of thousands of nodes.
+    mutable std::uint8_t visiting_ = 0;
+    std::int32_t refCount_ = 0;
     VrmlNode* clonedCopy_ = nullptr;  // not owned; valid while cloneMark_ is set
     friend class VrmlNodeProto;
     friend class VrmlNodePrinter;
@@ -177,8 +181,6 @@ private:
     VrmlRoute* routes_ = nullptr;
     std::size_t routeCount_ = 0;
     std::unique_ptr<std::unordered_set<std::string>> routeKeys_;  // built for many routes
-    std::int32_t refCount_ = 0;
-    mutable std::uint8_t visiting_ = 0;
     VrmlScope* enteredScope_ = nullptr;  // the scope told of renames (not owned)
     std::string name_;
 };

@@ -34,9 +34,11 @@ bool hugePagesOnRequest()
     return text.find("[madvise]") != std::string::npos || text.find("[always]") != std::string::npos;
 }
 
-// Worlds below this size finish before page faults matter, and the restart costs about as
-// much as a small world's whole run.
-constexpr std::uintmax_t kLargeWorld = std::uintmax_t{1} << 20;
+// Worlds below this size finish before page faults matter: the restart costs 2 to 3 ms,
+// which is a small world's whole run. Measured in pairs: a 236 KB mesh ran 1.25 times as long
+// with the restart, a 367 KB one 0.91 times, an 877 KB one 0.82 times, a 970 KB world of
+// 10,000 nested Transforms 0.52 times.
+constexpr std::uintmax_t kLargeWorld = std::uintmax_t{1} << 19;
 
 // True when the command line names an input file ("-i" and a path) of a large world.
 bool convertsLargeWorld(int argc, char** argv)

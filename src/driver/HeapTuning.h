@@ -10,6 +10,6 @@
 // a world of 20,000 PROTO instances). The allocator reads these settings only at start-up,
 // from its tunables in the environment, so when they are missing the program starts itself
 // again once with them added (execution goes on normally if that fails). Only for an input
-// file of a megabyte or more: smaller worlds finish before faults matter. Does nothing under
+// file of 512 KiB or more: smaller worlds finish before faults matter. Does nothing under
 // the sanitizers, which bring their own allocator, or on other C libraries.
 void tuneHeapForLargeWorld(int argc, char** argv);

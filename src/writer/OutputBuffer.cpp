@@ -3,24 +3,26 @@
 #include <cerrno>
 #include <cstring>
 
-OutputBuffer::OutputBuffer(std::FILE* file, std::size_t capacity)
-    : buffer_(capacity < 2 * kFixedTextMax ? 2 * kFixedTextMax : capacity), file_(file)
+namespace {
+
+std::size_t usableCapacity(std::size_t capacity) { return capacity < OutputBuffer::kRoomMax ? OutputBuffer::kRoomMax : capacity; }
+
+}  // namespace
+
+OutputBuffer::OutputBuffer(std::FILE* file, std::size_t capacity) : file_(file) { allocate(usableCapacity(capacity)); }
+
+OutputBuffer::OutputBuffer(std::string& target, std::size_t capacity) : target_(&target)
 {
-    pos_ = buffer_.data();
-    end_ = buffer_.data() + buffer_.size();
+    allocate(usableCapacity(capacity));
 }
 
-OutputBuffer::OutputBuffer(std::string& target, std::size_t capacity)
-    : buffer_(capacity < 2 * kFixedTextMax ? 2 * kFixedTextMax : capacity), target_(&target)
-{
-    pos_ = buffer_.data();
-    end_ = buffer_.data() + buffer_.size();
-}
+OutputBuffer::OutputBuffer() { allocate(kDefaultCapacity); }
 
-OutputBuffer::OutputBuffer() : buffer_(kDefaultCapacity)
+void OutputBuffer::allocate(std::size_t capacity)
 {
-    pos_ = buffer_.data();
-    end_ = buffer_.data() + buffer_.size();
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity);
+    pos_ = buffer_.get();
+    end_ = buffer_.get() + capacity;
 }
 
 OutputBuffer::~OutputBuffer() { flush(); }
@@ -39,16 +41,16 @@ void OutputBuffer::longText(std::string_view text)
 
 void OutputBuffer::drain()
 {
-    std::size_t length = static_cast<std::size_t>(pos_ - buffer_.data());
+    std::size_t length = static_cast<std::size_t>(pos_ - buffer_.get());
     if (length > 0) {
         if (file_ != nullptr) {
-            if (!failed_ && std::fwrite(buffer_.data(), 1, length, file_) != length) fail();
+            if (!failed_ && std::fwrite(buffer_.get(), 1, length, file_) != length) fail();
         } else if (target_ != nullptr) {
-            target_->append(buffer_.data(), length);
+            target_->append(buffer_.get(), length);
         }
     }
     flushedBytes_ += length;
-    pos_ = buffer_.data();
+    pos_ = buffer_.get();
 }
 
 void OutputBuffer::flush()

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include "writer/FixedDecimal.h"
 #include "writer/IntegerText.h"
@@ -118,7 +118,7 @@ public:
     // The errno value of the first failed write (0 when none failed).
     int writeError() const { return writeError_; }
     // Number of bytes written through this buffer so far (flushed or not).
-    unsigned long long bytesWritten() const { return flushedBytes_ + static_cast<std::size_t>(pos_ - buffer_.data()); }
+    unsigned long long bytesWritten() const { return flushedBytes_ + static_cast<std::size_t>(pos_ - buffer_.get()); }
 
 private:
     static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 20;
@@ -127,6 +127,7 @@ private:
     {
         if (static_cast<std::size_t>(end_ - pos_) < room) drain();
     }
+    void allocate(std::size_t capacity);
     void drain();
     void longText(std::string_view text);
     void fail();
@@ -149,7 +150,9 @@ private:
         fixed(static_cast<double>(value));
     }
 
-    std::vector<char> buffer_;
+    // Left uninitialised: only the part written to is ever touched, so a small scene file
+    // neither clears nor faults in the whole megabyte.
+    std::unique_ptr<char[]> buffer_;
     char* pos_ = nullptr;
     char* end_ = nullptr;
     std::FILE* file_ = nullptr;

@@ -194,6 +194,9 @@ void SceneWriter::convertTransform(VrmlNode* node, const std::string& writtenNam
         writeDouble3(out_, ".rp", center.x(), center.y(), center.z());
         writeDouble3(out_, ".sp", center.x(), center.y(), center.z());
     }
-    writeTransformAnimation(*transform, writtenName, parentPath.empty() ? "|" + writtenName : parentPath + "|" + writtenName,
-                            folded);
+    // The transform's full path is only needed for animation curves: deep hierarchies would
+    // otherwise copy a path as long as the hierarchy for every level.
+    if (isAnimated(transform))
+        writeTransformAnimation(*transform, writtenName,
+                                parentPath.empty() ? "|" + writtenName : parentPath + "|" + writtenName, folded);
 }

@@ -5,6 +5,7 @@
 // was written before with other values or another image gets a free name of its own.
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "orrery/field/Fields.h"
@@ -22,7 +23,7 @@ constexpr const char* kDefaultShader = "lambert1";
 constexpr std::size_t kMaxMaterialName = 1024;
 
 // Equal within 1e-7, the difference formed in single precision.
-bool nearlyEqual(float a, float b) { return std::fabs(static_cast<double>(a - b)) <= 1e-7; }
+bool nearlyEqual(float a, float b) { return std::fabs(static_cast<double>(a - b)) <= kMaterialValueTolerance; }
 bool nearlyZero(float a) { return nearlyEqual(a, 0.0f); }
 
 // Shader names written by the Tarn package itself end in "_<number>" (lambert1_3, blinn2_5);
@@ -144,19 +145,26 @@ bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& 
     // An animated material shares its shader only with itself: equal values at rest say
     // nothing about the values while it moves.
     const VrmlNode* animated = isAnimated(&material) ? &material : nullptr;
-    for (const CachedMaterial& entry : materialCache_) {
+    const MaterialValueIndex::Values values{diffuse.r(),  diffuse.g(),  diffuse.b(),  emissive.r(),
+                                            emissive.g(), emissive.b(), specular.r(), specular.g(),
+                                            specular.b(), shininess,    transparency};
+    // The first cached material, in the order they were written, that this one equals.
+    const auto cached = materialIndex_.firstMatch(values, [&](std::uint32_t index) {
+        const CachedMaterial& entry = materialCache_[index];
         const bool sameValues = sameColor(entry.diffuse, diffuse) && sameColor(entry.emissive, emissive) &&
                                 sameColor(entry.specular, specular) && nearlyEqual(entry.shininess, shininess) &&
                                 nearlyEqual(entry.transparency, transparency);
-        if (!sameValues || entry.animated != animated) continue;
+        if (!sameValues || entry.animated != animated) return false;
         // Under one name, textures showing the same image are the same; without a common
         // name only the same texture node is.
         const bool sameImage = entry.textureName.empty() == textureName.empty() && entry.textureImage == textureImage;
-        if ((entry.requestedName == name && sameImage) || entry.textureName == textureName) {
-            currentMaterial_ = entry.shaderName;
-            currentShadingGroup_ = entry.groupName;
-            return true;
-        }
+        return (entry.requestedName == name && sameImage) || entry.textureName == textureName;
+    });
+    if (cached) {
+        const CachedMaterial& entry = materialCache_[*cached];
+        currentMaterial_ = entry.shaderName;
+        currentShadingGroup_ = entry.groupName;
+        return true;
     }
 
     // A new material: its shader and group take names that no other node has. The scene's
@@ -181,6 +189,7 @@ bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& 
                          textureName,
                          textureImage,
                          animated};
+    materialIndex_.add(values, static_cast<std::uint32_t>(materialCache_.size()));
     materialCache_.push_back(std::move(entry));
     return false;
 }

@@ -21,6 +21,7 @@
 #include "writer/AnimationChains.h"
 #include "writer/ConvertOptions.h"
 #include "writer/FaceSetData.h"
+#include "writer/MaterialValueIndex.h"
 #include "writer/NameRegistry.h"
 
 class EdgeTable;
@@ -246,6 +247,7 @@ private:
 
     int lightLinkIndex_ = 2;
     std::vector<CachedMaterial> materialCache_;
+    MaterialValueIndex materialIndex_{kMaterialValueTolerance};  // the cache's entries by their values
     bool defaultShaderEdited_ = false;  // "lambert1" (with -m) has taken a material's values
 
     NameRegistry names_;

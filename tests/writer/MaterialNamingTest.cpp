@@ -81,4 +81,42 @@ TEST(MaterialNamingTest, CacheMatchesByNameOrByValuesAndTexture)
     EXPECT_NE(scene.find("\"lightLinker1.lnk[4].olnk\""), std::string::npos);  // Mat1 2, Mat4 3, Mat5 4
 }
 
+
+// The cache finds materials by their values through cells of 1/1024; values within 1e-7 of
+// each other on two sides of a cell border must still be found, and among several equal
+// materials the one written first wins.
+TEST(MaterialNamingTest, CacheFindsEqualValuesAcrossCellBordersInWrittenOrder)
+{
+    const float border = 7.0f / 2048.0f;  // halfway between 3/1024 and 4/1024
+    Nodes nodes;
+    auto make = [&](float diffuseRed, float rest) {
+        auto* material = nodes.make<VrmlNodeMaterial>();
+        material->setField("diffuseColor", VrmlSFColor(diffuseRed, rest, rest));
+        material->setField("emissiveColor", VrmlSFColor(rest, rest, rest));
+        material->setField("specularColor", VrmlSFColor(rest, rest, rest));
+        material->setField("shininess", VrmlSFFloat(rest));
+        material->setField("transparency", VrmlSFFloat(rest));
+        return material;
+    };
+    std::string scene;
+    OutputBuffer out(scene);
+    SceneWriter writer(out, ConvertOptions(), nullptr);
+    auto groupOf = [&](VrmlNodeMaterial* material) {
+        writer.convertMaterial(material, "");
+        return writer.currentShadingGroup();
+    };
+
+    // One value near a border: the cell on its other side is searched too.
+    EXPECT_EQ(groupOf(make(border - 6e-8f, 0.5f)), "Mat1SG");
+    EXPECT_EQ(groupOf(make(border + 9e-8f, 0.5f)), "Mat2SG");  // 1.5e-7 from Mat1: not equal
+    EXPECT_EQ(groupOf(make(border + 1e-8f, 0.5f)), "Mat1SG");  // equals both; Mat1 came first
+    EXPECT_EQ(groupOf(make(border + 5e-8f, 0.5f)), "Mat2SG");  // 1.1e-7 from Mat1, 4e-8 from Mat2
+    EXPECT_EQ(groupOf(make(border - 2e-7f, 0.5f)), "Mat5SG");
+
+    // Every value near a border: searched through all entries, with the same answers.
+    EXPECT_EQ(groupOf(make(border - 3e-8f, border - 3e-8f)), "Mat6SG");
+    EXPECT_EQ(groupOf(make(border + 3e-8f, border + 3e-8f)), "Mat6SG");
+    EXPECT_EQ(groupOf(make(border + 3e-8f, border + 2e-7f)), "Mat8SG");
+}
+
 }  // namespace

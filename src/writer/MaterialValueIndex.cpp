@@ -19,18 +19,27 @@ MaterialValueIndex::MaterialValueIndex(double tolerance)
 {
 }
 
-void MaterialValueIndex::add(const Values& values, std::uint32_t index)
+void MaterialValueIndex::add(const Values& values, std::string_view firstText, std::string_view secondText,
+                             std::uint32_t index)
 {
-    cells_[probeFor(values).home].push_back(index);
+    const Cell cell = probeFor(values).home;
+    entries_[Key{cell, tagOf(0, firstText)}].push_back(index);
+    entries_[Key{cell, tagOf(1, secondText)}].push_back(index);
     count_ = index + 1;
 }
 
-std::size_t MaterialValueIndex::CellHash::operator()(const Cell& cell) const
+std::uint64_t MaterialValueIndex::tagOf(unsigned which, std::string_view text)
 {
-    // A world chooses the values: the per-process seed keeps it from choosing the slots.
+    return seededTextHash(text) ^ (which == 0 ? 0 : 0x5bd1e9955bd1e995ULL);
+}
+
+std::size_t MaterialValueIndex::KeyHash::operator()(const Key& key) const
+{
+    // A world chooses the values and texts: the per-process seed keeps it from choosing the
+    // slots.
     static const std::uint64_t seed = processSeed();
-    std::uint64_t hash = seed;
-    for (std::int32_t part : cell) {
+    std::uint64_t hash = seed ^ key.tag;
+    for (std::int32_t part : key.cell) {
         hash ^= static_cast<std::uint32_t>(part);
         hash *= 0x9e3779b97f4a7c15ULL;
         hash ^= hash >> 29;

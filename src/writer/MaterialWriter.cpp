@@ -149,7 +149,7 @@ bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& 
                                             emissive.g(), emissive.b(), specular.r(), specular.g(),
                                             specular.b(), shininess,    transparency};
     // The first cached material, in the order they were written, that this one equals.
-    const auto cached = materialIndex_.firstMatch(values, [&](std::uint32_t index) {
+    const auto cached = materialIndex_.firstMatch(values, name, textureName, [&](std::uint32_t index) {
         const CachedMaterial& entry = materialCache_[index];
         const bool sameValues = sameColor(entry.diffuse, diffuse) && sameColor(entry.emissive, emissive) &&
                                 sameColor(entry.specular, specular) && nearlyEqual(entry.shininess, shininess) &&
@@ -189,7 +189,7 @@ bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& 
                          textureName,
                          textureImage,
                          animated};
-    materialIndex_.add(values, static_cast<std::uint32_t>(materialCache_.size()));
+    materialIndex_.add(values, name, textureName, static_cast<std::uint32_t>(materialCache_.size()));
     materialCache_.push_back(std::move(entry));
     return false;
 }

@@ -9,26 +9,6 @@
 
 namespace {
 
-// The names come from the world: the process's seed keeps which of them share a slot unknown
-// outside the run (the slot order never reaches the output).
-std::uint64_t nameHash(std::string_view name)
-{
-    std::uint64_t hash = processSeed() ^ (name.size() * 0x9e3779b97f4a7c15ULL);
-    std::size_t at = 0;
-    for (; at + 8 <= name.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, name.data() + at, 8);
-        hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
-        hash ^= hash >> 29;
-    }
-    std::uint64_t tail = 0;
-    if (at < name.size()) std::memcpy(&tail, name.data() + at, name.size() - at);
-    hash = (hash ^ tail) * 0xc4ceb9fe1a85ec53ULL;
-    hash ^= hash >> 32;
-    hash *= 0x9e3779b97f4a7c15ULL;
-    return hash ^ (hash >> 29);
-}
-
 // Nodes that the preamble creates or that every scene holds (named with a leading ':' there).
 constexpr const char* kSceneNodes[] = {"lightLinker1",       "lambert1",           "initialShadingGroup",
                                        "initialParticleSE",  "defaultLightSet",    "defaultLightList1",
@@ -100,7 +80,7 @@ void NameRegistry::grow()
 std::uint32_t NameRegistry::findOrAdd(std::string_view name, bool& added)
 {
     if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-    const std::uint64_t hash = nameHash(name);
+    const std::uint64_t hash = seededTextHash(name);
     const std::uint64_t tag = hash & 0xffffffff00000000ULL;
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #if defined(__GLIBC__) && defined(__linux__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 35)
+#include <malloc.h>
 #include <unistd.h>
 #define VR2TARN_TUNE_GLIBC_HEAP 1
 #endif
@@ -58,6 +59,10 @@ bool convertsLargeWorld(int argc, char** argv)
 void tuneHeapForLargeWorld(int argc, char** argv)
 {
 #if defined(VR2TARN_TUNE_GLIBC_HEAP)
+    // The one helper thread (a large mesh's edge pass) allocates next to nothing: in the main
+    // heap that is a few bytes, in an arena of its own a fresh page, a huge one (2 MiB more
+    // peak memory) under the huge-page setting.
+    mallopt(M_ARENA_MAX, 1);
     // Tunables already set (by the user, or by this program before it restarted) stand as
     // they are.
     const char* current = std::getenv(kTunables);

@@ -9,9 +9,11 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "orrery/field/Fields.h"
@@ -26,6 +28,7 @@
 #include "writer/FieldArrays.h"
 #include "writer/IntegerText.h"
 #include "writer/OutputBuffer.h"
+#include "writer/ProcessorCount.h"
 #include "writer/SceneWriter.h"
 
 namespace {
@@ -104,6 +107,9 @@ constexpr std::size_t kMessageBlock = std::size_t{1} << 16;
 
 // How far ahead of the current corner the edge lookups are prefetched.
 constexpr std::size_t kPrefetchDistance = 16;
+// Index lists at least this long have their edge pass on a second core (starting a thread
+// costs far less than the pass over 65,536 corners).
+constexpr std::size_t kParallelEdgePass = std::size_t{1} << 16;
 
 // Prefetches the lookup of the edge that starts at coordIndex position p (taking the entry
 // after it as its end, which is right for every corner but a face's last).
@@ -248,17 +254,36 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
 
 void SceneWriter::writeFaceSet(const FaceSetData& data)
 {
-    writeValueBlocks(data);
     const std::size_t pointCount = data.points.size() / 3;
     const FaceFilter faces(data.coordIndex, pointCount);
     const std::size_t faceCount = faces.keptCount();
-    if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces.droppedCount(), faceCount, pointCount);
-    EdgeTable edges(data.coordIndex);
     // With every face dropped nothing is left of the list, as if it were empty.
-    if (!data.coordIndex.empty() && (faceCount > 0 || faces.droppedCount() == 0)) {
-        findEdges(data, faces, edges);
-        writeEdgeBlock(edges);
+    const bool hasEdges = !data.coordIndex.empty() && (faceCount > 0 || faces.droppedCount() == 0);
+    EdgeTable edges(data.coordIndex);
+    if (hasEdges && data.coordIndex.size() >= kParallelEdgePass && twoCoresFree()) {
+        // The edge pass reads the lists and writes only the edge table and the diagnostics;
+        // the value blocks read the lists and write only the scene file. So a large mesh has
+        // its edges found on a second core while its values are written, and the output is
+        // the same. The table's memory is reserved here, by the calling thread.
+        if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces.droppedCount(), faceCount, pointCount);
+        std::exception_ptr failure;
+        {
+            std::jthread edgePass([&] {
+                try {
+                    findEdges(data, faces, edges);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            writeValueBlocks(data);
+        }
+        if (failure) std::rethrow_exception(failure);
+    } else {
+        writeValueBlocks(data);
+        if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces.droppedCount(), faceCount, pointCount);
+        if (hasEdges) findEdges(data, faces, edges);
     }
+    if (hasEdges) writeEdgeBlock(edges);
     writeFaceBlock(data, faces, edges);
     if (faceCount > 0) out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshPath_, ";\n");
 }

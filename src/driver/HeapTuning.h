@@ -10,6 +10,8 @@
 // a world of 20,000 PROTO instances). The allocator reads these settings only at start-up,
 // from its tunables in the environment, so when they are missing the program starts itself
 // again once with them added (execution goes on normally if that fails). Only for an input
-// file of 512 KiB or more: smaller worlds finish before faults matter. Does nothing under
+// file of 512 KiB or more: smaller worlds finish before faults matter. For every world the
+// allocator keeps one arena, so that the helper thread of a large mesh's edge pass allocates
+// from the main heap instead of faulting in an arena of its own. Does nothing under
 // the sanitizers, which bring their own allocator, or on other C libraries.
 void tuneHeapForLargeWorld(int argc, char** argv);

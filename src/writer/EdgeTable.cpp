@@ -186,3 +186,18 @@ std::size_t EdgeTable::add(std::size_t corner, std::size_t nextCorner, const Mat
     }
     return i;
 }
+
+std::size_t EdgeTable::createdBefore(std::size_t corner) const
+{
+    return static_cast<std::size_t>(std::lower_bound(corners_.begin(), corners_.end(), corner,
+                                                     [](uint32_t created, std::size_t wanted) { return created < wanted; }) -
+                                    corners_.begin());
+}
+
+std::vector<EdgeTable::Storage> EdgeTable::expectedStorage()
+{
+    const std::size_t expected = corners_.capacity() / 2;
+    std::vector<Storage> storage{{corners_.data(), expected * sizeof(uint32_t)}, {closing_.data(), expected}};
+    if (byVertex_) storage.push_back({chainNext_.data(), std::min(chainNext_.capacity(), expected) * sizeof(uint32_t)});
+    return storage;
+}

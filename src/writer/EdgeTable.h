@@ -50,8 +50,21 @@ public:
     // did not find (passing its answer), and returns its position.
     std::size_t add(std::size_t corner, std::size_t nextCorner, const Match& notFound);
 
+    // A stretch of the table's reserved memory.
+    struct Storage {
+        void* data;
+        std::size_t bytes;
+    };
+    // The reserved memory that the edges of a usual mesh fill (about one edge for every two
+    // corners; a mesh with more fills the rest itself): for a caller that maps it ahead while
+    // the edge pass runs on another thread. Taken before that pass starts.
+    std::vector<Storage> expectedStorage();
+
     std::size_t size() const { return corners_.size(); }
     uint32_t corner(std::size_t i) const { return corners_[i]; }
+    // How many edges were created by corners before index position `corner` (edges are made
+    // in corner order, so this is also the first edge a corner from there on may create).
+    std::size_t createdBefore(std::size_t corner) const;
     Edge edge(std::size_t i) const { return Edge{corners_[i], nextCorner(i)}; }
     int32_t first(std::size_t i) const { return index_[corners_[i]]; }
     int32_t second(std::size_t i) const { return index_[nextCorner(i)]; }

@@ -6,14 +6,13 @@
 // not have is dropped (the package would reject the whole mesh), a list too short for a
 // position or face number gets no list written for that face, and a normal number outside the
 // normal list falls back to normal 0 with a message.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "orrery/field/Fields.h"
@@ -23,6 +22,8 @@
 #include "orrery/nodes/VrmlNodeIFaceSet.h"
 #include "orrery/nodes/VrmlNodeNormal.h"
 #include "orrery/nodes/VrmlNodeTextureCoordinate.h"
+#include "orrery/reader/PagePrefault.h"
+#include "writer/ChunkedBlockWriter.h"
 #include "writer/EdgeTable.h"
 #include "writer/FaceSetData.h"
 #include "writer/FieldArrays.h"
@@ -67,6 +68,7 @@ public:
     {
         const int32_t* index = coordIndex.data();
         forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
+            if (static_cast<std::size_t>(f) % ChunkedBlockWriter::kChunkLines == 0) chunkStarts_.push_back(face.start);
             bool whole = true;
             for (std::size_t j = face.start; j < face.start + face.count; ++j) {
                 whole = whole && index[j] >= 0 && static_cast<std::size_t>(index[j]) < pointCount;
@@ -91,7 +93,30 @@ public:
         });
     }
 
+    // The faces in chunks of ChunkedBlockWriter::kChunkLines, kept or not: how many chunks,
+    // and the index position where each begins.
+    std::size_t chunkCount() const { return chunkStarts_.size(); }
+    std::size_t chunkStart(std::size_t chunk) const { return chunkStarts_[chunk]; }
+
+    // Calls visit(face number, span) for every face of chunk `chunk` that is written.
+    template <typename Visit>
+    void forEachKeptInChunk(std::span<const int32_t> coordIndex, std::size_t chunk, Visit&& visit) const
+    {
+        const std::size_t size = coordIndex.size();
+        const int32_t* index = coordIndex.data();
+        int face = static_cast<int>(chunk * ChunkedBlockWriter::kChunkLines);
+        const int last = face + static_cast<int>(ChunkedBlockWriter::kChunkLines);
+        std::size_t start = chunkStarts_[chunk];
+        for (; start < size && face < last; ++face) {
+            std::size_t end = start;
+            while (end < size && index[end] != -1) ++end;
+            if (keeps(face)) visit(face, FaceSpan{start, end - start});
+            start = end + 1;
+        }
+    }
+
 private:
+    std::vector<std::size_t> chunkStarts_;
     std::vector<bool> dropped_;  // per face, filled from the first dropped face on
     std::size_t faceCount_ = 0;
     std::size_t droppedCount_ = 0;
@@ -260,65 +285,89 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
     // With every face dropped nothing is left of the list, as if it were empty.
     const bool hasEdges = !data.coordIndex.empty() && (faceCount > 0 || faces.droppedCount() == 0);
     EdgeTable edges(data.coordIndex);
+    ChunkedBlockWriter blocks(out_, [this](std::string_view notes) { diag(notes); });
     if (hasEdges && data.coordIndex.size() >= kParallelEdgePass && twoCoresFree()) {
         // The edge pass reads the lists and writes only the edge table and the diagnostics;
         // the value blocks read the lists and write only the scene file. So a large mesh has
-        // its edges found on a second core while its values are written, and the output is
-        // the same. The table's memory is reserved here, by the calling thread.
+        // its edges found on a second core while its values are written, and that core then
+        // shares the writing of the blocks; the output is the same. The table's memory is
+        // reserved here, by the calling thread.
         if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces.droppedCount(), faceCount, pointCount);
-        std::exception_ptr failure;
-        {
-            std::jthread edgePass([&] {
-                try {
-                    findEdges(data, faces, edges);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-            writeValueBlocks(data);
-        }
-        if (failure) std::rethrow_exception(failure);
+        const std::vector<EdgeTable::Storage> edgeStorage = edges.expectedStorage();
+        blocks.startHelper([&] { findEdges(data, faces, edges); });
+        // Mapping the table's fresh pages is much of the pass's own time; done from here, it
+        // is out of the pass's way while that runs.
+        for (const EdgeTable::Storage& stretch : edgeStorage) prefaultPages(stretch.data, stretch.bytes);
+        writeValueBlocks(data, blocks);
+        blocks.awaitTask();
     } else {
-        writeValueBlocks(data);
+        writeValueBlocks(data, blocks);
         if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces.droppedCount(), faceCount, pointCount);
         if (hasEdges) findEdges(data, faces, edges);
     }
-    if (hasEdges) writeEdgeBlock(edges);
-    writeFaceBlock(data, faces, edges);
+    if (hasEdges) writeEdgeBlock(edges, blocks);
+    writeFaceBlock(data, faces, edges, blocks);
     if (faceCount > 0) out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshPath_, ";\n");
 }
 
+namespace {
+
+// The chunks of a block of `lines` lines.
+std::size_t chunksOf(std::size_t lines) { return (lines + ChunkedBlockWriter::kChunkLines - 1) / ChunkedBlockWriter::kChunkLines; }
+
+// Writes chunk `chunk` of a value block of `lines` lines: `Width` floats each from `values`,
+// and `tail` after them.
+template <std::size_t Width>
+void writeValueLines(OutputBuffer& out, const float* values, std::size_t chunk, std::size_t lines, std::string_view tail)
+{
+    const std::size_t first = chunk * ChunkedBlockWriter::kChunkLines;
+    const std::size_t end = std::min(lines, first + ChunkedBlockWriter::kChunkLines);
+    for (const float* v = values + Width * first; v != values + Width * end; v += Width)
+        out.withRoom(kValueLineRoom, [v, tail](OutputBuffer::Room& room) {
+            if constexpr (Width == 3) {
+                room.put("\n\t\t", v[0], ' ', v[1], ' ', v[2], tail);
+            } else {
+                room.put("\n\t\t", v[0], ' ', v[1], tail);
+            }
+        });
+}
+
+}  // namespace
+
 // The vertex, colour and texture-coordinate blocks, in the order and with every entry of the
 // lists given.
-void SceneWriter::writeValueBlocks(const FaceSetData& data)
+void SceneWriter::writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& blocks)
 {
     // Vertex positions.
     if (data.hasCoord) {
-        const long long n = static_cast<long long>(data.points.size() / 3);
+        const std::size_t n = data.points.size() / 3;
         const float* p = data.points.data();
-        out_.put("\tsetAttr -s ", n, " \".vt[0:", n - 1, "]\"");
-        for (long long i = 0; i < n; ++i, p += 3)
-            out_.withRoom(kValueLineRoom, [p](OutputBuffer::Room& room) { room.put("\n\t\t", p[0], ' ', p[1], ' ', p[2]); });
+        out_.put("\tsetAttr -s ", static_cast<long long>(n), " \".vt[0:", static_cast<long long>(n) - 1, "]\"");
+        blocks.writeBlock(chunksOf(n), [p, n](OutputBuffer& out, std::string&, std::size_t chunk) {
+            writeValueLines<3>(out, p, chunk, n, {});
+        });
         out_.text(";\n");
     }
 
     // Vertex colours (an empty list writes nothing).
     if (data.hasColor && data.colors.size() >= 3) {
-        const long long m = static_cast<long long>(data.colors.size() / 3);
+        const std::size_t m = data.colors.size() / 3;
         const float* c = data.colors.data();
-        out_.put("\tsetAttr -s ", m, " \".clr[0:", m - 1, "]\"");
-        for (long long i = 0; i < m; ++i, c += 3)
-            out_.withRoom(kValueLineRoom, [c](OutputBuffer::Room& room) { room.put("\n\t\t", c[0], ' ', c[1], ' ', c[2], " 1"); });
+        out_.put("\tsetAttr -s ", static_cast<long long>(m), " \".clr[0:", static_cast<long long>(m) - 1, "]\"");
+        blocks.writeBlock(chunksOf(m), [c, m](OutputBuffer& out, std::string&, std::size_t chunk) {
+            writeValueLines<3>(out, c, chunk, m, " 1");
+        });
         out_.text(";\n");
     }
 
     // Texture coordinates (written even when the list is empty).
     if (data.hasTexCoord) {
-        const long long t = static_cast<long long>(data.texCoords.size() / 2);
+        const std::size_t t = data.texCoords.size() / 2;
         const float* p = data.texCoords.data();
-        out_.put("\tsetAttr -s ", t, " \".uv[0:", t - 1, "]\"");
-        for (long long i = 0; i < t; ++i, p += 2)
-            out_.withRoom(kValueLineRoom, [p](OutputBuffer::Room& room) { room.put("\n\t\t", p[0], ' ', p[1]); });
+        out_.put("\tsetAttr -s ", static_cast<long long>(t), " \".uv[0:", static_cast<long long>(t) - 1, "]\"");
+        blocks.writeBlock(chunksOf(t), [p, t](OutputBuffer& out, std::string&, std::size_t chunk) {
+            writeValueLines<2>(out, p, chunk, t, {});
+        });
         out_.text(";\n");
     }
 }
@@ -382,14 +431,18 @@ void SceneWriter::findEdges(const FaceSetData& data, const FaceFilter& faces, Ed
 }
 
 // Edge block: each edge's two vertex numbers and whether it is smooth.
-void SceneWriter::writeEdgeBlock(const EdgeTable& edges)
+void SceneWriter::writeEdgeBlock(const EdgeTable& edges, ChunkedBlockWriter& blocks)
 {
     const long long e = static_cast<long long>(edges.size());
     out_.put("\tsetAttr -s ", e, " \".ed[0:", e - 1, "]\" -type \"long3\"\n");
-    for (std::size_t i = 0; i < edges.size(); ++i)
-        out_.withRoom(kEdgeLineRoom, [&](OutputBuffer::Room& room) {
-            room.put("\t\t", edges.first(i), '\t', edges.second(i), edges.isHard(i) ? "\t0\n" : "\t1\n");
-        });
+    blocks.writeBlock(chunksOf(edges.size()), [&edges](OutputBuffer& out, std::string&, std::size_t chunk) {
+        const std::size_t first = chunk * ChunkedBlockWriter::kChunkLines;
+        const std::size_t end = std::min(edges.size(), first + ChunkedBlockWriter::kChunkLines);
+        for (std::size_t i = first; i < end; ++i)
+            out.withRoom(kEdgeLineRoom, [&](OutputBuffer::Room& room) {
+                room.put("\t\t", edges.first(i), '\t', edges.second(i), edges.isHard(i) ? "\t0\n" : "\t1\n");
+            });
+    });
     out_.text("\t\t;\n");
 }
 
@@ -470,7 +523,8 @@ static_assert(faceLineRoom(kRoomFaceCorners) <= OutputBuffer::kRoomMax);
 }  // namespace
 
 // Face block: one line per kept face.
-void SceneWriter::writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges)
+void SceneWriter::writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges,
+                                 ChunkedBlockWriter& blocks)
 {
     const std::size_t faceCount = faces.keptCount();
     if (faceCount > 0) {
@@ -478,15 +532,17 @@ void SceneWriter::writeFaceBlock(const FaceSetData& data, const FaceFilter& face
         out_.put("\tsetAttr -s ", fc, " \".fc[0:", fc - 1, "]\" -type \"polyFaces\"\n");
     }
     const FaceLine line{data, edges, data.hasColor && (data.colorPerVertex || options_.forceColorPerVertex)};
-    std::size_t nextCreated = 0;
-    faces.forEachKept(data.coordIndex, [&](int f, const FaceSpan& face) {
-        int missing = 0;
-        if (face.count <= kRoomFaceCorners) {
-            out_.withRoom(faceLineRoom(face.count), [&](OutputBuffer::Room& room) { missing = line.write(room, f, face, nextCreated); });
-        } else {
-            missing = line.write(out_, f, face, nextCreated);
-        }
-        for (; missing > 0; --missing) diag("Error: edge of face not found!\n");
+    blocks.writeBlock(faces.chunkCount(), [&](OutputBuffer& out, std::string& notes, std::size_t chunk) {
+        std::size_t nextCreated = edges.createdBefore(faces.chunkStart(chunk));
+        faces.forEachKeptInChunk(data.coordIndex, chunk, [&](int f, const FaceSpan& face) {
+            int missing = 0;
+            if (face.count <= kRoomFaceCorners) {
+                out.withRoom(faceLineRoom(face.count), [&](OutputBuffer::Room& room) { missing = line.write(room, f, face, nextCreated); });
+            } else {
+                missing = line.write(out, f, face, nextCreated);
+            }
+            for (; missing > 0; --missing) notes += "Error: edge of face not found!\n";
+        });
     });
     out_.text("\t\t;\n");
 }

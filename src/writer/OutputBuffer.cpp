@@ -18,6 +18,8 @@ OutputBuffer::OutputBuffer(std::string& target, std::size_t capacity) : target_(
 
 OutputBuffer::OutputBuffer() { allocate(kDefaultCapacity); }
 
+OutputBuffer::OutputBuffer(InMemory, std::size_t capacity) : inMemory_(true) { allocate(usableCapacity(capacity)); }
+
 void OutputBuffer::allocate(std::size_t capacity)
 {
     buffer_ = std::make_unique_for_overwrite<char[]>(capacity);
@@ -41,6 +43,17 @@ void OutputBuffer::longText(std::string_view text)
 
 void OutputBuffer::drain()
 {
+    if (inMemory_) {
+        // Twice the room: at least kRoomMax is free afterwards, as every caller needs.
+        const std::size_t length = static_cast<std::size_t>(pos_ - buffer_.get());
+        const std::size_t capacity = 2 * static_cast<std::size_t>(end_ - buffer_.get());
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        std::memcpy(grown.get(), buffer_.get(), length);
+        buffer_ = std::move(grown);
+        pos_ = buffer_.get() + length;
+        end_ = buffer_.get() + capacity;
+        return;
+    }
     std::size_t length = static_cast<std::size_t>(pos_ - buffer_.get());
     if (length > 0) {
         if (file_ != nullptr) {
@@ -55,6 +68,7 @@ void OutputBuffer::drain()
 
 void OutputBuffer::flush()
 {
+    if (inMemory_) return;  // its text stays until clearHeld()
     drain();
     if (file_ != nullptr && !failed_ && std::fflush(file_) != 0) fail();
 }

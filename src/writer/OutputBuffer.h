@@ -24,6 +24,10 @@ public:
     explicit OutputBuffer(std::string& target, std::size_t capacity = kDefaultCapacity);
     // Counts the bytes and discards them.
     OutputBuffer();
+    // Keeps everything written in memory, growing as needed, until clearHeld(): for text that
+    // is formatted ahead on another thread and appended to the scene file later.
+    struct InMemory {};
+    OutputBuffer(InMemory, std::size_t capacity);
     ~OutputBuffer();
 
     OutputBuffer(const OutputBuffer&) = delete;
@@ -113,6 +117,9 @@ public:
 
     // Hands everything buffered so far to the destination.
     void flush();
+    // An in-memory buffer's text, and dropping it (the memory stays for the next text).
+    std::string_view held() const { return {buffer_.get(), static_cast<std::size_t>(pos_ - buffer_.get())}; }
+    void clearHeld() { pos_ = buffer_.get(); }
     // True once a write to the file has failed (disk full, closed pipe, ...).
     bool failed() const { return failed_; }
     // The errno value of the first failed write (0 when none failed).
@@ -158,6 +165,7 @@ private:
     std::FILE* file_ = nullptr;
     std::string* target_ = nullptr;
     unsigned long long flushedBytes_ = 0;
+    bool inMemory_ = false;
     bool failed_ = false;
     int writeError_ = 0;
 };

@@ -24,6 +24,7 @@
 #include "writer/MaterialValueIndex.h"
 #include "writer/NameRegistry.h"
 
+class ChunkedBlockWriter;
 class EdgeTable;
 class FaceFilter;
 class OutputBuffer;
@@ -163,10 +164,11 @@ private:
     std::string chooseWrittenName(VrmlNode* node);
     // The parts of writeFaceSet: the value blocks, the edge pass, the edge and face blocks; the
     // edge pass and the face block see only the faces `faces` keeps.
-    void writeValueBlocks(const FaceSetData& data);
+    void writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& blocks);
     void findEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges);
-    void writeEdgeBlock(const EdgeTable& edges);
-    void writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges);
+    void writeEdgeBlock(const EdgeTable& edges, ChunkedBlockWriter& blocks);
+    void writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges,
+                        ChunkedBlockWriter& blocks);
     // One line on the diagnostics stream for a face set whose faces named missing vertices.
     void reportDroppedFaces(std::string_view faceSetName, std::size_t dropped, std::size_t kept,
                             std::size_t pointCount);

@@ -11,6 +11,7 @@
 #include "orrery/field/Fields.h"
 #include "orrery/node/System.h"
 #include "orrery/reader/DecimalFastPath.h"
+#include "orrery/reader/PagePrefault.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -176,23 +177,6 @@ std::uint32_t convertPixel(const char* p, const char* end) {
     if (result.ec == std::errc::result_out_of_range) return 0xFFFFFFFFu;
     if (negative) value = ~value + 1;
     return static_cast<std::uint32_t>(value);
-}
-
-// Asks the system to map the pages of a block that is about to be written, in one
-// call. On virtual machines the first touch of every page of fresh memory is costly
-// when taken one page fault at a time, and a big coordinate or index list touches
-// thousands of them.
-void prefault(void* data, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr std::uintptr_t kPage = 4096;
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (start + kPage - 1) & ~(kPage - 1);
-    const std::uintptr_t end = (start + bytes) & ~(kPage - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
 }
 
 template <typename Number>
@@ -817,14 +801,14 @@ void VrmlScanner::makeListRoom(std::vector<T>& list) {
         listPrefaulted_ = 0;
         if (capacity >= kPrefaultMin) {
             listPrefaulted_ = std::min(capacity, size + kPrefaultStep);
-            prefault(grown.data(), listPrefaulted_ * sizeof(T));
+            prefaultPages(grown.data(), listPrefaulted_ * sizeof(T));
         }
         grown.assign(list.begin(), list.end());
         list.swap(grown);
     } else if (list.capacity() >= kPrefaultMin && listPrefaulted_ < size + 4) {
         const std::size_t from = std::min(listPrefaulted_, size);
         listPrefaulted_ = std::min(list.capacity(), size + kPrefaultStep);
-        prefault(list.data() + from, (listPrefaulted_ - from) * sizeof(T));
+        prefaultPages(list.data() + from, (listPrefaulted_ - from) * sizeof(T));
     }
     listLimit_ = list.capacity() >= kPrefaultMin ? std::min(list.capacity(), listPrefaulted_) : list.capacity();
 }

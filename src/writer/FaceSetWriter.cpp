@@ -23,13 +23,13 @@
 #include "orrery/nodes/VrmlNodeNormal.h"
 #include "orrery/nodes/VrmlNodeTextureCoordinate.h"
 #include "orrery/reader/PagePrefault.h"
+#include "orrery/reader/ProcessorCount.h"
 #include "writer/ChunkedBlockWriter.h"
 #include "writer/EdgeTable.h"
 #include "writer/FaceSetData.h"
 #include "writer/FieldArrays.h"
 #include "writer/IntegerText.h"
 #include "writer/OutputBuffer.h"
-#include "writer/ProcessorCount.h"
 #include "writer/SceneWriter.h"
 
 namespace {

@@ -37,6 +37,7 @@ ConverterResult runConverter(const std::string& world, const std::string& argume
     if (result.status == 124) result.status = -1;
     result.scene = readFile(work / "out.ta");
     result.errors = readFile(work / "stderr.txt");
+    result.dump = readFile(work / "test_out.wrl");
     std::error_code ignored;
     fs::remove_all(work, ignored);
     return result;

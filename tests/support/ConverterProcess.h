@@ -9,6 +9,7 @@ struct ConverterResult {
     int status = -1;      // exit status; -1 when the process died of a signal or timed out
     std::string scene;    // the scene file's text (empty when none was written)
     std::string errors;   // standard error
+    std::string dump;     // the world as parsed, under -d (empty otherwise)
 };
 
 // `arguments` are extra options (e.g. "-a radian -w"); the world is written to "in.wrl" and the

@@ -12,6 +12,7 @@
 #include "orrery/node/System.h"
 #include "orrery/reader/DecimalFastPath.h"
 #include "orrery/reader/PagePrefault.h"
+#include "orrery/reader/ProcessorCount.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -222,9 +223,11 @@ int tokenForFieldType(int fieldType) {
 }
 
 VrmlScanner::VrmlScanner() { reset(ST_INITIAL); }
-VrmlScanner::~VrmlScanner() = default;
+VrmlScanner::~VrmlScanner() { endReadAhead(); }
 
 void VrmlScanner::reset(State start) {
+    endReadAhead();
+    listCheckpoint_ = kNoCheckpoint;
     // A buffer that grew for one huge token goes back to its usual size.
     // Not zeroed: only the bytes actually read are ever touched, so a small Inline
     // file costs a page or two, not the whole buffer.
@@ -296,6 +299,7 @@ void VrmlScanner::reportParseError(std::string_view message) {
 
 bool VrmlScanner::fill() {
     if (eof_) return false;
+    endReadAhead();  // the worker may be reading the bytes about to move
     char* base = buffer_.get();
     const std::size_t kept = static_cast<std::size_t>(limit_ - cursor_);
     if (kept > 0 && cursor_ != base) std::memmove(base, cursor_, kept);
@@ -313,6 +317,7 @@ bool VrmlScanner::fill() {
     cursor_ = base;
     limit_ = base + kept + got;
     base[kept + got] = '\0';
+    listCheckpoint_ = reinterpret_cast<std::uintptr_t>(base);  // a list may read ahead in the new bytes
     if (got == 0) {
         eof_ = true;
         if (source_->failed() && !reportedReadFailure_) {
@@ -780,6 +785,10 @@ int VrmlScanner::appendElements(std::vector<T>& list, VrmlToken& token) {
         }
         cursor_ = p;
         lineNumber_ += lines;
+        if (reinterpret_cast<std::uintptr_t>(p) >= listCheckpoint_) [[unlikely]] {
+            atListCheckpoint<T, Width>(list);
+            p = cursor_;
+        }
         if ((p == limit_ || *p == '#') && !skipSeparators()) return kContinue;
         if (!isListNumberStart(*cursor_)) return kContinue;
     }
@@ -811,6 +820,173 @@ void VrmlScanner::makeListRoom(std::vector<T>& list) {
         prefaultPages(list.data() + from, (listPrefaulted_ - from) * sizeof(T));
     }
     listLimit_ = list.capacity() >= kPrefaultMin ? std::min(list.capacity(), listPrefaulted_) : list.capacity();
+}
+
+// ---------------------------------------------------------------------------------
+// Reading ahead in large lists.
+
+namespace {
+
+// Buffered list text below this is read by the scanner alone: handing it over would cost
+// more than it saves.
+constexpr std::size_t kReadAheadMin = std::size_t(128) << 10;
+// The worker checks for a cancel this often (in numbers).
+constexpr std::size_t kCancelCheck = 4096;
+
+}  // namespace
+
+template <typename Number>
+void VrmlScanner::readNumberRun(const char* from, const char* limit, NumberRun<Number>& run,
+                                const std::atomic<bool>& cancel) {
+    constexpr bool kInteger = std::is_integral_v<Number>;
+    run.clear();
+    const char* p = from;
+    std::uint32_t lines = 0;
+    bool separated = true;  // `from` follows a line feed
+    for (std::size_t count = 0;; ++count) {
+        for (;;) {
+            const char c = *p;
+            if (hasClass(c, kSpace)) {
+                ++p;
+            } else if (c == '\n') {
+                ++lines;
+                ++p;
+            } else if (c == '#') {
+                const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(limit - p));
+                if (!nl) return;  // the comment goes on past the buffered bytes
+                p = static_cast<const char*>(nl);
+            } else {
+                break;
+            }
+            separated = true;
+        }
+        // The same lookahead as readTuple's, so that no number here could read otherwise
+        // with more input behind it.
+        if (p >= limit) return;
+        const std::size_t length = kInteger ? matchInteger(p) : matchFloat(p);
+        if (length == 0 || p + length + 3 > limit) return;
+        Number value = convertNumber<Number>(p, p + length);
+        if constexpr (!kInteger) {
+            if (std::isinf(value)) {
+                value = std::copysign(std::numeric_limits<Number>::max(), value);
+                run.clamped.push_back({run.values.size(), lines});
+            }
+        }
+        run.values.push_back(value);
+        run.starts.push_back(static_cast<std::uint32_t>(p - from) | (separated ? 0 : NumberRun<Number>::kGlued));
+        p += length;
+        run.end = static_cast<std::uint32_t>(p - from);
+        run.endLines = lines;
+        separated = false;
+        if (count % kCancelCheck == 0 && cancel.load(std::memory_order_relaxed)) return;
+    }
+}
+
+void VrmlScanner::endReadAhead() {
+    if (!readAhead_.pending) return;
+    readAhead_.cancel.store(true, std::memory_order_relaxed);
+    worker_->wait();
+    readAhead_.pending = false;
+}
+
+template <typename T, int Width>
+void VrmlScanner::atListCheckpoint(std::vector<T>& list) {
+    constexpr bool kIntegers = std::is_integral_v<T>;
+    ReadAhead& ahead = readAhead_;
+    listCheckpoint_ = kNoCheckpoint;
+    if (ahead.pending) {
+        if (ahead.generation != listGeneration_ || ahead.integers != kIntegers) {
+            endReadAhead();  // started for another list
+            return;
+        }
+        // The worker's share adapts: larger when it was done first, smaller when not.
+        const bool workerFirst = worker_->finished();
+        worker_->wait();
+        ahead.pending = false;
+        ahead.share = std::clamp(ahead.share + (workerFirst ? 0.05 : -0.05), 0.2, 0.8);
+        if constexpr (kIntegers) {
+            takeReadAhead<T, Width>(list, ahead.ints);
+        } else {
+            takeReadAhead<T, Width>(list, ahead.floats);
+        }
+        listCheckpoint_ = reinterpret_cast<std::uintptr_t>(cursor_);  // more may follow in this buffer
+        return;
+    }
+    const std::size_t buffered = static_cast<std::size_t>(limit_ - cursor_);
+    if (buffered < kReadAheadMin || buffered >= NumberRun<T>::kGlued || !twoCoresFree()) return;
+    // The worker starts after a line feed (outside any comment) in the back part.
+    const char* from = limit_ - static_cast<std::size_t>(static_cast<double>(buffered) * ahead.share);
+    const void* nl = std::memchr(from, '\n', static_cast<std::size_t>(limit_ - from));
+    if (!nl) return;
+    const char* start = static_cast<const char*>(nl) + 1;
+    if (static_cast<std::size_t>(limit_ - start) < kReadAheadMin / 4) return;
+    if (!worker_) worker_ = std::make_unique<BackgroundWorker>();
+    ahead.pending = true;
+    ahead.integers = kIntegers;
+    ahead.generation = listGeneration_;
+    ahead.start = start;
+    ahead.cancel.store(false, std::memory_order_relaxed);
+    NumberRun<T>* run;
+    if constexpr (kIntegers) {
+        run = &ahead.ints;
+    } else {
+        run = &ahead.floats;
+    }
+    const char* limit = limit_;
+    worker_->start([start, limit, run, &cancel = ahead.cancel] {
+        try {
+            readNumberRun(start, limit, *run, cancel);
+        } catch (...) {
+            run->failed = true;
+        }
+    });
+    listCheckpoint_ = reinterpret_cast<std::uintptr_t>(start);
+}
+
+// Takes the whole elements of the run from the scanner's position on, exactly as the list
+// loop would have read them: an element may not have a glued number inside it. What is left
+// (a part element, a glued one, the text after the run) the list loop reads itself.
+template <typename T, int Width>
+void VrmlScanner::takeReadAhead(std::vector<T>& list, const NumberRun<T>& run) {
+    if (run.failed) return;
+    const char* start = readAhead_.start;
+    const std::size_t count = run.values.size();
+    const std::uint32_t at = static_cast<std::uint32_t>(cursor_ - start);
+    std::size_t first = 0;
+    while (first < count && run.start(first) < at) ++first;
+    if (first == count || run.start(first) != at) return;
+    std::size_t end = first;
+    while (end + Width <= count) {
+        bool glued = false;
+        for (int i = 1; i < Width; ++i) glued = glued || run.glued(end + static_cast<std::size_t>(i));
+        if (glued) break;
+        end += Width;
+    }
+    if (end == first) return;
+
+    const int linesBefore = static_cast<int>(std::count(start, cursor_, '\n'));  // a line or two
+    const int lineAtStart = lineNumber_ - linesBefore;
+    for (const auto& clamped : run.clamped)
+        if (clamped.index >= first && clamped.index < end)
+            systemServices->warning("line %d: number out of range; read as %g\n",
+                                    lineAtStart + static_cast<int>(clamped.lines),
+                                    static_cast<double>(run.values[clamped.index]));
+    for (std::size_t i = first; i < end;) {
+        if (list.size() + Width > listLimit_) makeListRoom(list);
+        const std::size_t room = (listLimit_ - list.size()) / Width * Width;
+        const std::size_t n = std::min(end - i, room);
+        list.insert(list.end(), run.values.begin() + static_cast<std::ptrdiff_t>(i),
+                    run.values.begin() + static_cast<std::ptrdiff_t>(i + n));
+        i += n;
+    }
+    if (end == count) {
+        lineNumber_ = lineAtStart + static_cast<int>(run.endLines);
+        cursor_ = start + run.end;
+    } else {
+        const char* next = start + run.start(end);
+        lineNumber_ += static_cast<int>(std::count(cursor_, next, '\n'));
+        cursor_ = next;
+    }
 }
 
 bool VrmlScanner::isListNumberStart(char c) {
@@ -851,6 +1027,7 @@ std::unique_ptr<List> VrmlScanner::takeList(std::vector<Scalar>& scalars, std::s
 }
 
 void VrmlScanner::clearLists() {
+    ++listGeneration_;
     floatList_.clear();
     intList_.clear();
     textList_.clear();

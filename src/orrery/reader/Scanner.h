@@ -8,9 +8,11 @@
 //
 // Input comes from an InputSource through one reused buffer refilled in large chunks;
 // the buffer grows only when a single token does not fit, so memory holds the parsed
-// world and not the file.
+// world and not the file. On a machine with two free cores, the back half of a large
+// numeric list's buffered text is read on a worker thread while the scanner reads the front.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +23,9 @@
 
 #include "orrery/field/VrmlField.h"
 #include "orrery/node/Limits.h"
+#include "orrery/reader/BackgroundWorker.h"
 #include "orrery/reader/InputSource.h"
+#include "orrery/reader/NumberRun.h"
 
 // Token codes: 0 is the end of input, 1 to 255 a single character (its byte value),
 // and from 258 on the named tokens below.
@@ -180,6 +184,19 @@ private:
     int scanListElement(VrmlToken& token);
     template <typename T, int Width>
     int appendElements(std::vector<T>& list, VrmlToken& token);
+    // Reading ahead in a large list: at the list checkpoint the scanner either hands the back
+    // part of the buffered list to the worker thread, or takes the elements the worker read.
+    template <typename T, int Width>
+    void atListCheckpoint(std::vector<T>& list);
+    template <typename T, int Width>
+    void takeReadAhead(std::vector<T>& list, const NumberRun<T>& run);
+    // Stops a read-ahead that is still going, and forgets it (before the buffer changes).
+    void endReadAhead();
+    // Reads numbers from `from` (just after a line feed) as long as the list grammar takes
+    // them and they lie wholly below `limit`; stops early when `cancel` is set.
+    template <typename Number>
+    static void readNumberRun(const char* from, const char* limit, NumberRun<Number>& run,
+                              const std::atomic<bool>& cancel);
     template <typename T>
     void makeListRoom(std::vector<T>& list);
     template <typename List, typename Scalar>
@@ -221,4 +238,23 @@ private:
 
     bool havePeeked_ = false;
     VrmlToken peeked_;
+
+    // Read-ahead of large lists. The checkpoint is the buffer address from which the list loop
+    // looks at it (kNoCheckpoint: not before the next fill).
+    static constexpr std::uintptr_t kNoCheckpoint = UINTPTR_MAX;
+    std::uintptr_t listCheckpoint_ = kNoCheckpoint;
+    unsigned listGeneration_ = 0;  // counts lists, so that a read-ahead knows its own
+    struct ReadAhead {
+        bool pending = false;
+        bool integers = false;
+        unsigned generation = 0;
+        const char* start = nullptr;
+        double share = 0.5;  // of the buffered list given to the worker; adapts to its speed
+        std::atomic<bool> cancel = false;
+        NumberRun<float> floats;
+        NumberRun<std::int32_t> ints;
+    };
+    ReadAhead readAhead_;
+    // Last member: destroyed first, so its job never outlives the buffer it reads.
+    std::unique_ptr<BackgroundWorker> worker_;
 };

@@ -1,4 +1,4 @@
-#include "writer/ProcessorCount.h"
+#include "orrery/reader/ProcessorCount.h"
 
 #include <thread>
 

@@ -19,6 +19,7 @@ ChunkedBlockWriter::~ChunkedBlockWriter()
 
 void ChunkedBlockWriter::startHelper(std::function<void()> task)
 {
+    slots_ = std::make_unique<Slot[]>(kSlots);
     helper_ = std::thread([this, task = std::move(task)] { runHelper(task); });
 }
 

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -92,7 +93,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     Block* block_ = nullptr;
-    Slot slots_[kSlots];
+    std::unique_ptr<Slot[]> slots_;  // made with the helper: most face sets are small and have none
     std::size_t oldestSlot_ = 0;  // helper chunks are appended in the order they were taken
     std::size_t heldSlots_ = 0;
     std::size_t lead_ = kLeastLead;

@@ -830,6 +830,9 @@ namespace {
 // Buffered list text below this is read by the scanner alone: handing it over would cost
 // more than it saves.
 constexpr std::size_t kReadAheadMin = std::size_t(128) << 10;
+// Lists are read ahead once they have this many numbers: a short list is over before the
+// worker would have started.
+constexpr std::size_t kReadAheadListMin = 4096;
 // The worker checks for a cancel this often (in numbers).
 constexpr std::size_t kCancelCheck = 4096;
 
@@ -914,6 +917,11 @@ void VrmlScanner::atListCheckpoint(std::vector<T>& list) {
     }
     const std::size_t buffered = static_cast<std::size_t>(limit_ - cursor_);
     if (buffered < kReadAheadMin || buffered >= NumberRun<T>::kGlued || !twoCoresFree()) return;
+    if (list.size() < kReadAheadListMin) {
+        // Most lists are short: look again a little further on, in case this one is not.
+        listCheckpoint_ = reinterpret_cast<std::uintptr_t>(cursor_ + kReadAheadMin / 4);
+        return;
+    }
     // The worker starts after a line feed (outside any comment) in the back part.
     const char* from = limit_ - static_cast<std::size_t>(static_cast<double>(buffered) * ahead.share);
     const void* nl = std::memchr(from, '\n', static_cast<std::size_t>(limit_ - from));

@@ -6,15 +6,17 @@ include(CMakePackageConfigHelpers)
 install(TARGETS vr2tarn check_ta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS orrery EXPORT OrreryTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
-# Headers that only the library's own sources use: the scanner and parser, input
-# sources, the media decoders, and the helpers of the built-in node classes. No
-# public header includes them; everything else under src/orrery is the interface.
+# Headers that only the library's own sources (and this project's converter) use: the
+# scanner and parser with their worker thread, input sources, the media decoders, and the
+# helpers of the built-in node classes. No public header includes them; everything else
+# under src/orrery is the interface.
 set(ORRERY_INTERNAL_HEADERS
   media/GifDecoder.h media/MediaLimits.h media/WavReader.h
   node/BuiltInTypes.h node/NewestFirst.h
   nodes/BuiltInDecl.h nodes/InterpolationMath.h nodes/MatrixMath.h nodes/NodeCycles.h nodes/SceneKindList.h
-  reader/ByteInputSource.h reader/DecimalFastPath.h reader/GzipInputSource.h
-  reader/InputSource.h reader/Parser.h reader/Scanner.h)
+  reader/BackgroundWorker.h reader/ByteInputSource.h reader/DecimalFastPath.h reader/GzipInputSource.h
+  reader/InputSource.h reader/NumberRun.h reader/PagePrefault.h reader/Parser.h reader/ProcessorCount.h
+  reader/Scanner.h)
 file(GLOB_RECURSE orrery_headers RELATIVE ${PROJECT_SOURCE_DIR}/src/orrery
      CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/orrery/*.h ${PROJECT_SOURCE_DIR}/src/orrery/*.def)
 list(REMOVE_ITEM orrery_headers ${ORRERY_INTERNAL_HEADERS})

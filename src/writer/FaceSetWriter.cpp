@@ -316,7 +316,7 @@ namespace {
 std::size_t chunksOf(std::size_t lines) { return (lines + ChunkedBlockWriter::kChunkLines - 1) / ChunkedBlockWriter::kChunkLines; }
 
 // Writes chunk `chunk` of a value block of `lines` lines: `Width` floats each from `values`,
-// and `tail` after them.
+// and `tail` after them (a literal, "" for none: room copies texts without a null check).
 template <std::size_t Width>
 void writeValueLines(OutputBuffer& out, const float* values, std::size_t chunk, std::size_t lines, std::string_view tail)
 {
@@ -344,7 +344,7 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& 
         const float* p = data.points.data();
         out_.put("\tsetAttr -s ", static_cast<long long>(n), " \".vt[0:", static_cast<long long>(n) - 1, "]\"");
         blocks.writeBlock(chunksOf(n), [p, n](OutputBuffer& out, std::string&, std::size_t chunk) {
-            writeValueLines<3>(out, p, chunk, n, {});
+            writeValueLines<3>(out, p, chunk, n, "");
         });
         out_.text(";\n");
     }
@@ -366,7 +366,7 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& 
         const float* p = data.texCoords.data();
         out_.put("\tsetAttr -s ", static_cast<long long>(t), " \".uv[0:", static_cast<long long>(t) - 1, "]\"");
         blocks.writeBlock(chunksOf(t), [p, t](OutputBuffer& out, std::string&, std::size_t chunk) {
-            writeValueLines<2>(out, p, chunk, t, {});
+            writeValueLines<2>(out, p, chunk, t, "");
         });
         out_.text(";\n");
     }

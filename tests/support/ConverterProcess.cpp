@@ -1,5 +1,6 @@
 #include "support/ConverterProcess.h"
 
+#include <sched.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -41,6 +42,37 @@ ConverterResult runConverter(const std::string& world, const std::string& argume
     std::error_code ignored;
     fs::remove_all(work, ignored);
     return result;
+}
+
+bool twoProcessorsAllowed()
+{
+    cpu_set_t allowed;
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2;
+}
+
+ConverterResult runConverterOnOneProcessor(const std::string& world, const std::string& arguments)
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return {};
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    // The converter inherits this process's processors.
+    if (sched_setaffinity(0, sizeof one, &one) != 0) return {};
+    ConverterResult result = runConverter(world, arguments);
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    return result;
+}
+
+std::string withoutDateLine(std::string scene)
+{
+    const std::size_t at = scene.find("//Last modified:");
+    if (at != std::string::npos) scene.erase(at, scene.find('\n', at) - at);
+    return scene;
 }
 
 }  // namespace ta

@@ -16,4 +16,12 @@ struct ConverterResult {
 // scene file to "out.ta" in the temporary folder, which is removed afterwards.
 ConverterResult runConverter(const std::string& world, const std::string& arguments = "");
 
+// Whether this process may run on two processors or more (else a converter run uses one).
+bool twoProcessorsAllowed();
+// runConverter with the converter held to one processor (the first this process may use),
+// for comparing a run that shares work between two cores with one that does everything in turn.
+ConverterResult runConverterOnOneProcessor(const std::string& world, const std::string& arguments = "");
+// The scene file without its "//Last modified:" line, which holds the time of the run.
+std::string withoutDateLine(std::string scene);
+
 }  // namespace ta

@@ -2,8 +2,6 @@
 // file and the messages must be those of a run held to one core, which does everything in turn.
 #include <gtest/gtest.h>
 
-#include <sched.h>
-
 #include <sstream>
 #include <string>
 
@@ -39,38 +37,18 @@ std::string largeFaultyMesh()
     return world.str();
 }
 
-std::string withoutDateLine(std::string scene)
-{
-    const std::size_t at = scene.find("//Last modified:");
-    if (at != std::string::npos) scene.erase(at, scene.find('\n', at) - at);
-    return scene;
-}
-
 TEST(ParallelEdgePass, WritesWhatARunOnOneCoreWrites)
 {
-    cpu_set_t allowed;
-    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "one processor: the edge pass never has a core of its own";
+    if (!ta::twoProcessorsAllowed()) GTEST_SKIP() << "one processor: the edge pass never has a core of its own";
 
     const std::string world = largeFaultyMesh();
     const ta::ConverterResult twoCores = ta::runConverter(world, "-w");
-
-    // The converter inherits this process's processors: one of them.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &allowed)) {
-            CPU_SET(cpu, &one);
-            break;
-        }
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const ta::ConverterResult oneCore = ta::runConverter(world, "-w");
-    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    const ta::ConverterResult oneCore = ta::runConverterOnOneProcessor(world, "-w");
 
     ASSERT_EQ(twoCores.status, 0);
     ASSERT_EQ(oneCore.status, 0);
     EXPECT_GT(twoCores.scene.size(), 1000000u);
-    EXPECT_TRUE(withoutDateLine(twoCores.scene) == withoutDateLine(oneCore.scene));
+    EXPECT_TRUE(ta::withoutDateLine(twoCores.scene) == ta::withoutDateLine(oneCore.scene));
     EXPECT_EQ(twoCores.errors, oneCore.errors);
     // The dropped faces are reported first, then the edge pass's normal messages.
     EXPECT_EQ(twoCores.errors.rfind("Error: face set ", 0), 0u) << twoCores.errors.substr(0, 200);

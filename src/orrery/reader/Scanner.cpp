@@ -180,6 +180,26 @@ std::uint32_t convertPixel(const char* p, const char* end) {
     return static_cast<std::uint32_t>(value);
 }
 
+// Skips what may stand between two numbers of a list: blanks, commas, line feeds (counted in
+// `lines`) and comments. A comment whose line feed is not below `limit` ends the skip at
+// `limit`; the buffer's NUL there stops everything else.
+inline const char* skipListSeparators(const char* p, const char* limit, int& lines) {
+    for (;;) {
+        const char c = *p;
+        if (hasClass(c, kSpace)) {
+            ++p;
+        } else if (c == '\n') {
+            ++lines;
+            ++p;
+        } else if (c == '#') {
+            const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(limit - p));
+            p = nl ? static_cast<const char*>(nl) : limit;
+        } else {
+            return p;
+        }
+    }
+}
+
 template <typename Number>
 Number convertNumber(const char* p, const char* end);
 template <>
@@ -555,20 +575,7 @@ bool VrmlScanner::readTuple(int count, Number* out) {
         for (; i < count; ++i) {
             if (i > 0) {
                 const char* separatorStart = p;
-                for (;;) {
-                    const char c = *p;
-                    if (hasClass(c, kSpace)) {
-                        ++p;
-                    } else if (c == '\n') {
-                        ++lines;
-                        ++p;
-                    } else if (c == '#') {
-                        const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(limit_ - p));
-                        p = nl ? static_cast<const char*>(nl) : limit_;
-                    } else {
-                        break;
-                    }
-                }
+                p = skipListSeparators(p, limit_, lines);
                 if (needMore(p + 1)) {
                     refilled = true;
                     break;
@@ -844,27 +851,14 @@ void VrmlScanner::readNumberRun(const char* from, const char* limit, NumberRun<N
     constexpr bool kInteger = std::is_integral_v<Number>;
     run.clear();
     const char* p = from;
-    std::uint32_t lines = 0;
+    int lines = 0;
     bool separated = true;  // `from` follows a line feed
     for (std::size_t count = 0;; ++count) {
-        for (;;) {
-            const char c = *p;
-            if (hasClass(c, kSpace)) {
-                ++p;
-            } else if (c == '\n') {
-                ++lines;
-                ++p;
-            } else if (c == '#') {
-                const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(limit - p));
-                if (!nl) return;  // the comment goes on past the buffered bytes
-                p = static_cast<const char*>(nl);
-            } else {
-                break;
-            }
-            separated = true;
-        }
-        // The same lookahead as readTuple's, so that no number here could read otherwise
-        // with more input behind it.
+        const char* separatorStart = p;
+        p = skipListSeparators(p, limit, lines);
+        separated = separated || p != separatorStart;
+        // Ends at a comment that goes on past the buffered bytes too. The same lookahead as
+        // readTuple's, so that no number here could read otherwise with more input behind it.
         if (p >= limit) return;
         const std::size_t length = kInteger ? matchInteger(p) : matchFloat(p);
         if (length == 0 || p + length + 3 > limit) return;
@@ -872,14 +866,14 @@ void VrmlScanner::readNumberRun(const char* from, const char* limit, NumberRun<N
         if constexpr (!kInteger) {
             if (std::isinf(value)) {
                 value = std::copysign(std::numeric_limits<Number>::max(), value);
-                run.clamped.push_back({run.values.size(), lines});
+                run.clamped.push_back({run.values.size(), static_cast<std::uint32_t>(lines)});
             }
         }
         run.values.push_back(value);
         run.starts.push_back(static_cast<std::uint32_t>(p - from) | (separated ? 0 : NumberRun<Number>::kGlued));
         p += length;
         run.end = static_cast<std::uint32_t>(p - from);
-        run.endLines = lines;
+        run.endLines = static_cast<std::uint32_t>(lines);
         separated = false;
         if (count % kCancelCheck == 0 && cancel.load(std::memory_order_relaxed)) return;
     }

@@ -4,8 +4,6 @@
 // message with its line number must be those of a run held to one core.
 #include <gtest/gtest.h>
 
-#include <sched.h>
-
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -120,39 +118,16 @@ struct Runs {
     ta::ConverterResult oneCore;
 };
 
-Runs convertOnBoth(const std::string& text, bool& skipped)
+Runs convertOnBoth(const std::string& text)
 {
-    Runs runs;
-    cpu_set_t allowed;
-    skipped = sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2;
-    if (skipped) return runs;
-    runs.twoCores = ta::runConverter(text, "-d -w");
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &allowed)) {
-            CPU_SET(cpu, &one);
-            break;
-        }
-    // The converter inherits this process's processors: one of them.
-    sched_setaffinity(0, sizeof one, &one);
-    runs.oneCore = ta::runConverter(text, "-d -w");
-    sched_setaffinity(0, sizeof allowed, &allowed);
-    return runs;
-}
-
-std::string withoutDateLine(std::string scene)
-{
-    const std::size_t at = scene.find("//Last modified:");
-    if (at != std::string::npos) scene.erase(at, scene.find('\n', at) - at);
-    return scene;
+    return {ta::runConverter(text, "-d -w"), ta::runConverterOnOneProcessor(text, "-d -w")};
 }
 
 void expectSameRuns(const Runs& runs, const std::string& name)
 {
     EXPECT_EQ(runs.twoCores.status, runs.oneCore.status) << name;
     EXPECT_TRUE(runs.twoCores.dump == runs.oneCore.dump) << name;
-    EXPECT_TRUE(withoutDateLine(runs.twoCores.scene) == withoutDateLine(runs.oneCore.scene)) << name;
+    EXPECT_TRUE(ta::withoutDateLine(runs.twoCores.scene) == ta::withoutDateLine(runs.oneCore.scene)) << name;
     EXPECT_TRUE(runs.twoCores.errors == runs.oneCore.errors) << name << "\n"
                                                              << runs.twoCores.errors.substr(0, 300) << "\n"
                                                              << runs.oneCore.errors.substr(0, 300);
@@ -160,9 +135,8 @@ void expectSameRuns(const Runs& runs, const std::string& name)
 
 TEST(ListReadAhead, ReadsWhatOneCoreReads)
 {
-    bool skipped = false;
-    const Runs runs = convertOnBoth(world(), skipped);
-    if (skipped) GTEST_SKIP() << "one processor: nothing is read ahead";
+    if (!ta::twoProcessorsAllowed()) GTEST_SKIP() << "one processor: nothing is read ahead";
+    const Runs runs = convertOnBoth(world());
     EXPECT_GT(runs.twoCores.dump.size(), 5000000u);
     EXPECT_NE(runs.twoCores.errors.find("number out of range"), std::string::npos);
     expectSameRuns(runs, "well formed");
@@ -180,11 +154,10 @@ TEST(ListReadAhead, StopsAtABrokenElementAsOneCoreDoes)
         {"number glued inside an element", " 1 2-3 "},
         {"word in an element", " 1 2 oops "},
     };
+    if (!ta::twoProcessorsAllowed()) GTEST_SKIP() << "one processor: nothing is read ahead";
     for (const auto& kind : kinds)
         for (int at = 20000; at < 60000; at += 4000) {
-            bool skipped = false;
-            const Runs runs = convertOnBoth(brokenPointSet(at, kind.broken), skipped);
-            if (skipped) GTEST_SKIP() << "one processor: nothing is read ahead";
+            const Runs runs = convertOnBoth(brokenPointSet(at, kind.broken));
             EXPECT_NE(runs.twoCores.errors.find("Error near line"), std::string::npos) << kind.name << " " << at;
             expectSameRuns(runs, std::string(kind.name) + " before element " + std::to_string(at));
         }

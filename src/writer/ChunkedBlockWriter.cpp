@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <system_error>
 #include <utility>
 
 ChunkedBlockWriter::ChunkedBlockWriter(OutputBuffer& out, HandNotes notes) : out_(out), notes_(std::move(notes)) {}
@@ -20,7 +21,13 @@ ChunkedBlockWriter::~ChunkedBlockWriter()
 void ChunkedBlockWriter::startHelper(std::function<void()> task)
 {
     slots_ = std::make_unique<Slot[]>(kSlots);
-    helper_ = std::thread([this, task = std::move(task)] { runHelper(task); });
+    try {
+        helper_ = std::thread([this, task] { runHelper(task); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a process limit): the caller does it all, the task first.
+        slots_.reset();
+        task();
+    }
 }
 
 void ChunkedBlockWriter::awaitTask()

@@ -45,6 +45,7 @@ public:
     ChunkedBlockWriter& operator=(const ChunkedBlockWriter&) = delete;
 
     // Starts the helper thread, which runs `task` and then helps with the blocks. At most once.
+    // When no thread can be started, runs `task` here and writes the blocks alone.
     void startHelper(std::function<void()> task);
     // Waits until the helper's task has ended; rethrows what it threw. Without a helper, returns.
     void awaitTask();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "orrery/field/Fields.h"
@@ -922,7 +923,13 @@ void VrmlScanner::atListCheckpoint(std::vector<T>& list) {
     if (!nl) return;
     const char* start = static_cast<const char*>(nl) + 1;
     if (static_cast<std::size_t>(limit_ - start) < kReadAheadMin / 4) return;
-    if (!worker_) worker_ = std::make_unique<BackgroundWorker>();
+    if (!worker_) {
+        try {
+            worker_ = std::make_unique<BackgroundWorker>();
+        } catch (const std::system_error&) {
+            return;  // no thread to be had (a process limit): the scanner reads on alone
+        }
+    }
     ahead.pending = true;
     ahead.integers = kIntegers;
     ahead.generation = listGeneration_;

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,21 +41,27 @@ struct FaceSpan {
     std::size_t count;
 };
 
-// Calls visit(face number, span) for every face of the list. Faces are separated by -1; the
-// last face needs no -1 after it, and two -1 in a row make a face without vertices.
+// Calls visit(face number, span) for the faces of the list from face `face`, which begins at
+// position `start`, up to (not including) face `last`. Faces are separated by -1; the last
+// face needs no -1 after it, and two -1 in a row make a face without vertices.
 template <typename Visit>
-void forEachFace(std::span<const int32_t> coordIndex, Visit&& visit)
+void forEachFaceFrom(std::span<const int32_t> coordIndex, std::size_t start, int face, int last, Visit&& visit)
 {
     const std::size_t size = coordIndex.size();
     const int32_t* index = coordIndex.data();
-    std::size_t start = 0;
-    int face = 0;
-    while (start < size) {
+    for (; start < size && face < last; ++face) {
         std::size_t end = start;
         while (end < size && index[end] != -1) ++end;
-        visit(face++, FaceSpan{start, end - start});
+        visit(face, FaceSpan{start, end - start});
         start = end + 1;
     }
+}
+
+// Calls visit(face number, span) for every face of the list.
+template <typename Visit>
+void forEachFace(std::span<const int32_t> coordIndex, Visit&& visit)
+{
+    forEachFaceFrom(coordIndex, 0, 0, std::numeric_limits<int>::max(), visit);
 }
 
 }  // namespace
@@ -102,17 +109,11 @@ public:
     template <typename Visit>
     void forEachKeptInChunk(std::span<const int32_t> coordIndex, std::size_t chunk, Visit&& visit) const
     {
-        const std::size_t size = coordIndex.size();
-        const int32_t* index = coordIndex.data();
-        int face = static_cast<int>(chunk * ChunkedBlockWriter::kChunkLines);
-        const int last = face + static_cast<int>(ChunkedBlockWriter::kChunkLines);
-        std::size_t start = chunkStarts_[chunk];
-        for (; start < size && face < last; ++face) {
-            std::size_t end = start;
-            while (end < size && index[end] != -1) ++end;
-            if (keeps(face)) visit(face, FaceSpan{start, end - start});
-            start = end + 1;
-        }
+        const int first = static_cast<int>(chunk * ChunkedBlockWriter::kChunkLines);
+        forEachFaceFrom(coordIndex, chunkStarts_[chunk], first, first + static_cast<int>(ChunkedBlockWriter::kChunkLines),
+                        [&](int f, const FaceSpan& face) {
+                            if (keeps(f)) visit(f, face);
+                        });
     }
 
 private:

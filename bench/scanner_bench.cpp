@@ -18,6 +18,8 @@
 #include "orrery/node/Doc.h"
 #include "orrery/reader/Scanner.h"
 
+using namespace orrery;
+
 namespace {
 
 // Field types of the node types the reference worlds use; enough to drive the

@@ -16,6 +16,8 @@
 #include "orrery/node/Limits.h"
 #include "orrery/node/System.h"
 
+using namespace orrery;
+
 class FuzzSandbox : public System {
 public:
     static void install()

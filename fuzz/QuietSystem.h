@@ -4,6 +4,8 @@
 
 #include "orrery/node/System.h"
 
+using namespace orrery;
+
 class QuietSystem : public System {
 public:
     static void install()

@@ -12,6 +12,9 @@
 #include "writer/ConvertOptions.h"
 #include "writer/OutputBuffer.h"
 
+using namespace orrery;
+using namespace vr2tarn;
+
 namespace {
 
 ConvertOptions optionsFromByte(std::uint8_t bits)

@@ -13,6 +13,8 @@
 #include "orrery/reader/Parser.h"
 #include "orrery/reader/Scanner.h"
 
+using namespace orrery;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool installed = (FuzzSandbox::install(), true);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace orrery;
+
 namespace {
 
 // The nodes held by one node's SFNode and MFNode fields, in declaration order.

@@ -5,6 +5,8 @@
 
 #include "driver/OptionScanner.h"
 
+namespace vr2tarn {
+
 namespace {
 
 constexpr const char* kOptionString = "a:A:cCdDeEhHmMnNI:i:L:l:O:o:vVt:T:Ww";
@@ -99,3 +101,5 @@ std::string usageText() {
     }
     return text;
 }
+
+}  // namespace vr2tarn

@@ -4,6 +4,8 @@
 
 #include "writer/ConvertOptions.h"
 
+namespace vr2tarn {
+
 struct CommandLine {
     ConvertOptions options;
     bool showUsage = false;  // no arguments at all, or -h: print the usage text and stop
@@ -15,3 +17,5 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& er
 
 // The usage text, exactly as the program prints it on standard output.
 std::string usageText();
+
+}  // namespace vr2tarn

@@ -16,6 +16,9 @@
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 bool writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGroup* root, std::FILE* diagnostics) {
     out.text(preambleText(options.outputPath, options, std::time(nullptr)));
     // The root gets its name on the node itself, outside any name scope, so that the
@@ -82,3 +85,5 @@ int runConversion(int argc, const char* const* argv) {
     leaveToProcessEnd(std::move(scene));  // the run ends here
     return status;
 }
+
+}  // namespace vr2tarn

@@ -5,8 +5,14 @@
 
 #include "writer/ConvertOptions.h"
 
-class OutputBuffer;
+namespace orrery {
 class VrmlNodeGroup;
+}  // namespace orrery
+
+namespace vr2tarn {
+using namespace orrery;
+
+class OutputBuffer;
 
 // Returns the process exit status: 0 for a normal run (reported and recovered input
 // errors included) and for the usage text; 1 when the world could not be loaded, an
@@ -19,3 +25,5 @@ int runConversion(int argc, const char* const* argv);
 // conversion (the file is still complete up to there and closed properly).
 bool writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGroup* root,
                     std::FILE* diagnostics = stderr);
+
+}  // namespace vr2tarn

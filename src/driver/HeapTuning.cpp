@@ -18,6 +18,8 @@
 #endif
 
 #if defined(VR2TARN_TUNE_GLIBC_HEAP)
+namespace vr2tarn {
+
 namespace {
 
 constexpr const char* kTunables = "GLIBC_TUNABLES";
@@ -83,3 +85,5 @@ void tuneHeapForLargeWorld(int argc, char** argv)
     (void)argv;
 #endif
 }
+
+}  // namespace vr2tarn

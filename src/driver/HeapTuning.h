@@ -1,6 +1,8 @@
 // Process-wide tuning of the C library's heap for a converter run.
 #pragma once
 
+namespace vr2tarn {
+
 // Tunes the C library's allocator for one large conversion. A large world allocates
 // hundreds of thousands of small nodes; with 4 KiB pages the first touch of every page is a
 // fault, and on virtual machines faults are expensive (measured: half the run time of a
@@ -15,3 +17,5 @@
 // from the main heap instead of faulting in an arena of its own. Does nothing under
 // the sanitizers, which bring their own allocator, or on other C libraries.
 void tuneHeapForLargeWorld(int argc, char** argv);
+
+}  // namespace vr2tarn

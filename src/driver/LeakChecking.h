@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace vr2tarn {
+
 // Hands an object that lives until the process ends to the operating system, which takes
 // the whole address space back at once: taking a large scene apart node by node costs a
 // tenth to a fifth of a run. Builds with the leak checker free it, so that the checker
@@ -27,3 +29,5 @@ template <class T> void leaveToProcessEnd(std::unique_ptr<T> owned)
     static_cast<void>(owned.release());
 #endif
 }
+
+}  // namespace vr2tarn

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace vr2tarn {
+
 OptionScanner::OptionScanner(int argc, const char* const* argv, const char* optionString)
     : argc_(argc), argv_(argv), optionString_(optionString) {}
 
@@ -42,3 +44,5 @@ int OptionScanner::getOption() {
     afterLetter_ = found[1];
     return letter;
 }
+
+}  // namespace vr2tarn

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+namespace vr2tarn {
+
 class OptionScanner {
 public:
     static constexpr int kEnd = -1;      // no more options
@@ -26,3 +28,5 @@ private:
     char afterLetter_ = '\0';       // option-string character after the last letter found
     std::string argument_;
 };
+
+}  // namespace vr2tarn

@@ -1,5 +1,7 @@
 #include "driver/Preamble.h"
 
+namespace vr2tarn {
+
 namespace {
 constexpr const char* kSceneFormatVersion = "7.0";
 constexpr const char* kProgramVersion = "3.0";
@@ -28,3 +30,5 @@ std::string preambleText(const std::string& fileName, const ConvertOptions& opti
 }
 
 std::string closingText() { return "connectAttr \"lightLinker1.msg\" \":lightList1.ln\" -na;\n"; }
+
+}  // namespace vr2tarn

@@ -9,6 +9,9 @@
 #include "driver/HeapTuning.h"
 #include "orrery/node/OutputFile.h"
 
+using namespace orrery;
+using namespace vr2tarn;
+
 namespace {
 
 // Memory ran out: whatever was being built cannot be finished, and unwinding could need

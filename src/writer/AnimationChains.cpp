@@ -13,6 +13,9 @@
 #include "orrery/nodes/VrmlNodeTimeSensor.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 // An event arriving at a node: the node and the eventIn name it is delivered under.
@@ -209,3 +212,5 @@ AnimationChains findAnimationChains(const std::vector<VrmlNode*>& timeSensors)
     }
     return std::move(finder.result);
 }
+
+}  // namespace vr2tarn

@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+namespace orrery {
 class VrmlNode;
 class VrmlNodeColorInt;
 class VrmlNodeMaterial;
 class VrmlNodeTimeSensor;
 class VrmlNodeTransform;
+}  // namespace orrery
+
+namespace vr2tarn {
+using namespace orrery;
 
 // The field of the target that a chain drives.
 enum class AnimatedField { Translation, Rotation, Scale, DiffuseColor, EmissiveColor, Transparency };
@@ -37,3 +42,5 @@ AnimationChains findAnimationChains(const std::vector<VrmlNode*>& timeSensors);
 
 // The node as a ColorInterpolator, or null (the node base has no query of its own for it).
 VrmlNodeColorInt* asColorInterpolator(VrmlNode* node);
+
+}  // namespace vr2tarn

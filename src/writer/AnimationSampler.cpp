@@ -12,6 +12,9 @@
 #include "writer/FixedDecimal.h"
 #include "writer/RotationLine.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -301,3 +304,5 @@ std::vector<AnimationKey> sampleAnimation(const AnimationChain& chain, const Ani
     }
     return keys;
 }
+
+}  // namespace vr2tarn

@@ -9,6 +9,9 @@
 
 #include "writer/AnimationChains.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 // The scene file's clock (`currentUnit -t`): units per second, and how many keys per second
 // a curve gets between the interpolator's own keys (every frame of a frame unit, 24 per
 // second for the clock units). A word the package does not know counts as film.
@@ -37,3 +40,5 @@ inline constexpr double kMaxSampleSteps = 65536.0;
 // colours one where the hue crosses a sector of the HSV hexagon (where the blend bends in RGB).
 // The chain must come from findAnimationChains (usable timing, a value for every key).
 std::vector<AnimationKey> sampleAnimation(const AnimationChain& chain, const AnimationTimeUnit& unit);
+
+}  // namespace vr2tarn

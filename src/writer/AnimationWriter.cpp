@@ -13,6 +13,9 @@
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 // How one animated field is written: curve type, the attribute names (long names for the
@@ -154,3 +157,5 @@ void SceneWriter::writeChainCurves(const AnimationChain& chain, const std::strin
     for (int c = 0; c < 3; ++c)
         out_.put("connectAttr \"", written->second[c], ".o\" \"", targetRef, '.', names.plugs[c], "\";\n");
 }
+
+}  // namespace vr2tarn

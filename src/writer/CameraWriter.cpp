@@ -11,6 +11,9 @@
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 constexpr float kDefaultFieldOfView = 0.785398f;
@@ -48,3 +51,5 @@ void SceneWriter::convertViewpoint(VrmlNode* node, const std::string& parentPath
     if (!viewpoint->getDescription().str().empty())
         warnOnce(warnedDescriptions_, "Sorry, Viewpoint descriptions are not supported");
 }
+
+}  // namespace vr2tarn

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+namespace vr2tarn {
+
 ChunkedBlockWriter::ChunkedBlockWriter(OutputBuffer& out, HandNotes notes) : out_(out), notes_(std::move(notes)) {}
 
 ChunkedBlockWriter::~ChunkedBlockWriter()
@@ -169,3 +171,5 @@ void ChunkedBlockWriter::closeBlock(std::unique_lock<std::mutex>& lock)
     }
     changed_.notify_all();
 }
+
+}  // namespace vr2tarn

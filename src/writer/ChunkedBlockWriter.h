@@ -26,6 +26,8 @@
 
 #include "writer/OutputBuffer.h"
 
+namespace vr2tarn {
+
 class ChunkedBlockWriter {
 public:
     // Formats chunk `chunk` of a block into `out`; text for the diagnostics stream goes to
@@ -104,3 +106,5 @@ private:
     bool stopping_ = false;
     std::thread helper_;
 };
+
+}  // namespace vr2tarn

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+namespace vr2tarn {
+
 struct ConvertOptions {
     // 180 / 3.14159265: the factor used when no angular unit is given.
     static constexpr double kDefaultAngleFactor = 180.0 / 3.14159265;
@@ -23,3 +25,5 @@ struct ConvertOptions {
     bool useMaterialNames = false;
     bool dumpWorld = false;
 };
+
+}  // namespace vr2tarn

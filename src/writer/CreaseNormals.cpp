@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <numbers>
 
+namespace vr2tarn {
+
 namespace {
 
 struct Unit {
@@ -117,3 +119,5 @@ void addCreaseNormals(GeneratedMesh& mesh, float creaseAngle)
         addFaceNormals(mesh, faces);
     }
 }
+
+}  // namespace vr2tarn

@@ -6,6 +6,8 @@
 #pragma once
 #include "writer/FaceSetData.h"
 
+namespace vr2tarn {
+
 // Fills mesh.normals and mesh.normalIndex from its points and faces:
 // - crease angle 0 or less: one normal per face (normalPerVertex FALSE);
 // - crease angle of pi or more: nothing (every edge smooth);
@@ -13,3 +15,5 @@
 //   give bit-equal normals.
 // A face without area has the zero normal and joins no other face's sum.
 void addCreaseNormals(GeneratedMesh& mesh, float creaseAngle);
+
+}  // namespace vr2tarn

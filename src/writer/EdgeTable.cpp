@@ -13,6 +13,8 @@
 #include <sys/mman.h>
 #endif
 
+namespace vr2tarn {
+
 namespace {
 
 uint64_t pairHash(int32_t a, int32_t b)
@@ -201,3 +203,5 @@ std::vector<EdgeTable::Storage> EdgeTable::expectedStorage()
     if (byVertex_) storage.push_back({chainNext_.data(), std::min(chainNext_.capacity(), expected) * sizeof(uint32_t)});
     return storage;
 }
+
+}  // namespace vr2tarn

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace vr2tarn {
+
 class EdgeTable {
 public:
     // The edge runs from the vertex at `corner` to the vertex at `nextCorner`, both positions
@@ -126,3 +128,5 @@ private:
     std::vector<uint32_t> chainHead_;
     std::vector<uint32_t> chainNext_;
 };
+
+}  // namespace vr2tarn

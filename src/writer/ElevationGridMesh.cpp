@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace vr2tarn {
+
 namespace {
 
 // The four corners of cell (i, j): (i, j), (i, j+1), (i+1, j+1), (i+1, j) turn
@@ -53,3 +55,5 @@ GeneratedMesh buildElevationGrid(const ElevationGridShape& grid)
         for (int32_t i = 0; i + 1 < nx; ++i) appendQuad(mesh, nx, i, j, grid.ccw);
     return mesh;
 }
+
+}  // namespace vr2tarn

@@ -7,6 +7,8 @@
 
 #include "writer/FaceSetData.h"
 
+namespace vr2tarn {
+
 struct ElevationGridShape {
     int32_t xDimension = 0;
     int32_t zDimension = 0;
@@ -24,3 +26,5 @@ bool elevationGridIsBuildable(const ElevationGridShape& grid);
 // column, t likewise along +Z), one per vertex with an empty texCoordIndex. Only for a
 // buildable grid.
 GeneratedMesh buildElevationGrid(const ElevationGridShape& grid);
+
+}  // namespace vr2tarn

@@ -14,6 +14,9 @@
 #include "writer/FieldArrays.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 ElevationGridShape gridShape(VrmlNodeElevationGrid& grid)
@@ -81,3 +84,5 @@ void SceneWriter::convertElevationGrid(VrmlNodeElevationGrid& grid)
     data.texCoords = texCoord != nullptr ? scalarsOf(texCoord->getPoint()) : std::span<const float>(mesh.texCoords);
     writeFaceSet(data);
 }
+
+}  // namespace vr2tarn

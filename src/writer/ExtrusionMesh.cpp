@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vr2tarn {
+
 namespace {
 
 struct Vec3 {
@@ -306,3 +308,5 @@ GeneratedMesh buildExtrusion(const ExtrusionShape& shape)
     addCaps(shape, layout, mesh);
     return mesh;
 }
+
+}  // namespace vr2tarn

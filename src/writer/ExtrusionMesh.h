@@ -7,6 +7,8 @@
 
 #include "writer/FaceSetData.h"
 
+namespace vr2tarn {
+
 struct ExtrusionShape {
     std::span<const float> crossSection;  // x z pairs
     std::span<const float> spine;         // x y z triples
@@ -31,3 +33,5 @@ bool extrusionIsBuildable(const ExtrusionShape& shape);
 // seam edges are shared; their texture coordinates stay apart (u 1 against u 0). Only for a
 // buildable extrusion.
 GeneratedMesh buildExtrusion(const ExtrusionShape& shape);
+
+}  // namespace vr2tarn

@@ -9,6 +9,9 @@
 #include "writer/FieldArrays.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 ExtrusionShape extrusionShape(VrmlNodeExtrusion& extrusion)
@@ -60,3 +63,5 @@ void SceneWriter::convertExtrusion(VrmlNodeExtrusion& extrusion)
     data.texCoordIndex = mesh.texCoordIndex;
     writeFaceSet(data);
 }
+
+}  // namespace vr2tarn

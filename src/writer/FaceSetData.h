@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vr2tarn {
+
 struct FaceSetData {
     // The source node's name for messages (empty: it has none).
     std::string_view name;
@@ -52,3 +54,5 @@ struct GeneratedMesh {
         return count;
     }
 };
+
+}  // namespace vr2tarn

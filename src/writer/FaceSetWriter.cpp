@@ -33,6 +33,9 @@
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 // A run of coordIndex: the vertices of one face are the entries [start, start + count).
@@ -547,3 +550,5 @@ void SceneWriter::writeFaceBlock(const FaceSetData& data, const FaceFilter& face
     });
     out_.text("\t\t;\n");
 }
+
+}  // namespace vr2tarn

@@ -7,6 +7,8 @@
 
 #include "writer/IntegerText.h"
 
+namespace vr2tarn {
+
 namespace {
 
 // "00", "01", ... "99": two digits at a time.
@@ -97,3 +99,5 @@ char* formatFixed(char* buf, float value)
     *out++ = '.';
     return sixDigits(out, static_cast<std::uint32_t>(scaled % 1000000));
 }
+
+}  // namespace vr2tarn

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstddef>
 
+namespace vr2tarn {
+
 // Room formatFixed may need: the largest doubles have 309 integer digits.
 inline constexpr std::size_t kFixedTextMax = 320;
 
@@ -15,3 +17,5 @@ inline constexpr std::size_t kFloatTextMax = 48;
 // The same text for a float, with 64-bit arithmetic only for the values below 2^23 that
 // coordinates and colours hold; needs room for kFloatTextMax characters.
 char* formatFixed(char* buf, float value);
+
+}  // namespace vr2tarn

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace vr2tarn {
+
 namespace integer_text_detail {
 
 // "0000" to "9999", four characters each.
@@ -51,3 +53,5 @@ inline char* formatInteger(char* out, long long value)
     std::memcpy(out, digits + 8 - count, 8);
     return out + count;
 }
+
+}  // namespace vr2tarn

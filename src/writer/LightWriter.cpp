@@ -16,6 +16,9 @@
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 bool isNearZero(float v) { return std::fabs(static_cast<double>(v)) <= 1e-7; }
@@ -94,3 +97,5 @@ void SceneWriter::convertLight(VrmlNode* node, const std::string& parentPath, in
         warnOnce(warnedSpotLights_, "Sorry, SpotLight ambientIntensity and radius are not supported");
     }
 }
+
+}  // namespace vr2tarn

@@ -15,6 +15,9 @@
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 // The polylines of a line set as runs of valid vertex numbers.
@@ -115,3 +118,5 @@ void SceneWriter::convertLineSet(VrmlNodeILineSet& lineSet, VrmlNode* shape, con
         start = lines.ends[c];
     }
 }
+
+}  // namespace vr2tarn

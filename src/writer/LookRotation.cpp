@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace vr2tarn {
+
 AxisAngle lookRotation(float dx, float dy, float dz)
 {
     const double x = dx, y = dy, z = dz;
@@ -28,3 +30,5 @@ AxisAngle lookRotation(float dx, float dy, float dz)
     return {static_cast<float>(qx / sine), static_cast<float>(qy / sine), static_cast<float>(qz / sine),
             static_cast<float>(angle)};
 }
+
+}  // namespace vr2tarn

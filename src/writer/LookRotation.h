@@ -2,6 +2,8 @@
 // their local -Z, so a light's transform needs the rotation that takes -Z onto the direction.
 #pragma once
 
+namespace vr2tarn {
+
 struct AxisAngle {
     float x;
     float y;
@@ -14,3 +16,5 @@ struct AxisAngle {
 // the light never rolls about its own axis. A direction along +Y or -Y has no heading and is
 // a pure pitch of 90 degrees. A zero or non-finite direction counts as -Z (no rotation).
 AxisAngle lookRotation(float dx, float dy, float dz);
+
+}  // namespace vr2tarn

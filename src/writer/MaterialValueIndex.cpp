@@ -4,6 +4,8 @@
 
 #include "writer/ProcessSeed.h"
 
+namespace vr2tarn {
+
 namespace {
 
 constexpr double kCellsPerUnit = 1024.0;
@@ -75,3 +77,5 @@ MaterialValueIndex::Probe MaterialValueIndex::probeFor(const Values& values) con
     }
     return probe;
 }
+
+}  // namespace vr2tarn

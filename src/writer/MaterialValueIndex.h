@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace vr2tarn {
+
 // Two material values this close are taken as equal (the difference formed in single precision).
 constexpr double kMaterialValueTolerance = 1e-7;
 
@@ -100,3 +102,5 @@ private:
     std::unordered_map<Key, std::vector<std::uint32_t>, KeyHash> entries_;
     std::uint32_t count_ = 0;
 };
+
+}  // namespace vr2tarn

@@ -15,6 +15,9 @@
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 constexpr const char* kDefaultShadingGroup = "initialShadingGroup";
@@ -193,3 +196,5 @@ bool SceneWriter::findCachedMaterial(const std::string& name, VrmlNodeMaterial& 
     materialCache_.push_back(std::move(entry));
     return false;
 }
+
+}  // namespace vr2tarn

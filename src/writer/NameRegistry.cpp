@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+namespace vr2tarn {
+
 namespace {
 
 // Nodes that the preamble creates or that every scene holds (named with a leading ':' there).
@@ -148,3 +150,5 @@ std::string NameRegistry::claimUniqueChild(int parent, std::string_view wanted, 
     id = nextId_++;
     return name;
 }
+
+}  // namespace vr2tarn

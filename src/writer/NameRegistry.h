@@ -16,6 +16,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace vr2tarn {
+
 class NameRegistry {
 public:
     // Hierarchy nodes are known by a number; the parent of the scene's root transform is kNoParent.
@@ -72,3 +74,5 @@ private:
     std::unordered_map<std::string, int> nextSuffix_;
     int nextId_ = 0;
 };
+
+}  // namespace vr2tarn

@@ -1,5 +1,7 @@
 #include "writer/NameText.h"
 
+namespace vr2tarn {
+
 namespace {
 
 bool isNameByte(unsigned char c)
@@ -32,3 +34,5 @@ std::string escapeQuotedText(std::string_view text)
     }
     return result;
 }
+
+}  // namespace vr2tarn

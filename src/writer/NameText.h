@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace vr2tarn {
+
 // A copy of the name in which every byte that is not an ASCII letter, digit or '_' is
 // replaced by '_'. Names made only of those characters come back unchanged.
 std::string sanitizeName(std::string_view name);
@@ -12,3 +14,5 @@ std::string sanitizeName(std::string_view name);
 // The text as it must stand between double quotes in the scene file so that the package
 // reads back exactly this text: '\' becomes "\\", '"' becomes "\"", a line feed "\n".
 std::string escapeQuotedText(std::string_view text);
+
+}  // namespace vr2tarn

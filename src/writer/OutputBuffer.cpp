@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace vr2tarn {
+
 namespace {
 
 std::size_t usableCapacity(std::size_t capacity) { return capacity < OutputBuffer::kRoomMax ? OutputBuffer::kRoomMax : capacity; }
@@ -78,3 +80,5 @@ void OutputBuffer::fail()
     failed_ = true;
     writeError_ = errno != 0 ? errno : EIO;
 }
+
+}  // namespace vr2tarn

@@ -16,6 +16,8 @@
 #include "writer/IntegerText.h"
 
 
+namespace vr2tarn {
+
 class OutputBuffer {
 public:
     // Writes to an open file; the caller keeps owning (and closes) it.
@@ -169,3 +171,5 @@ private:
     bool failed_ = false;
     int writeError_ = 0;
 };
+
+}  // namespace vr2tarn

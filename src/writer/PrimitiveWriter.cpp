@@ -11,6 +11,9 @@
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 // Subdivisions of the generated cones and cylinders; the face numbers of the component lists
@@ -143,3 +146,5 @@ void SceneWriter::convertCylinder(VrmlNodeCylinder& cylinder)
         out_.put("connectAttr \"", generator, ".out\" \"", currentMeshName_, ".i\";\n");
     }
 }
+
+}  // namespace vr2tarn

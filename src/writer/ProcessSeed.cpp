@@ -2,6 +2,8 @@
 
 #include <random>
 
+namespace vr2tarn {
+
 std::uint64_t processSeed()
 {
     static const std::uint64_t seed = [] {
@@ -10,3 +12,5 @@ std::uint64_t processSeed()
     }();
     return seed;
 }
+
+}  // namespace vr2tarn

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace vr2tarn {
+
 std::uint64_t processSeed();
 
 // A hash of a text from the world with the process's seed mixed in: which texts share a
@@ -27,3 +29,5 @@ inline std::uint64_t seededTextHash(std::string_view text)
     hash *= 0x9e3779b97f4a7c15ULL;
     return hash ^ (hash >> 29);
 }
+
+}  // namespace vr2tarn

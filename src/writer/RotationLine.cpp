@@ -5,6 +5,8 @@
 
 #include "writer/OutputBuffer.h"
 
+namespace vr2tarn {
+
 namespace {
 
 bool isNearZero(float v) { return std::fabs(static_cast<double>(v)) <= 1e-7; }
@@ -151,3 +153,5 @@ void writeRotationLine(OutputBuffer& out, float x, float y, float z, float angle
     }
     writeEulerLines(out, eulerFromAxisAngle(x, y, z, angle), f);
 }
+
+}  // namespace vr2tarn

@@ -3,6 +3,8 @@
 // orientation the writer puts in a scene file goes through this one conversion.
 #pragma once
 
+namespace vr2tarn {
+
 class OutputBuffer;
 
 struct EulerAngles {
@@ -37,3 +39,5 @@ void writeRotationMatrixLines(OutputBuffer& out, const RotationMatrix& r, double
 
 // The rotation line and rotate-order line for angles from eulerFromAxisAngle or eulerFromMatrix.
 void writeEulerLines(OutputBuffer& out, const EulerAngles& angles, double angleFactor);
+
+}  // namespace vr2tarn

@@ -14,6 +14,9 @@
 #include "writer/OutputBuffer.h"
 #include "writer/RotationLine.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 constexpr int kMaxIndent = 59;
@@ -352,3 +355,5 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         convertChild(child, nodeName, nodePath, frame.dagId);
     }
 }
+
+}  // namespace vr2tarn

@@ -24,10 +24,7 @@
 #include "writer/MaterialValueIndex.h"
 #include "writer/NameRegistry.h"
 
-class ChunkedBlockWriter;
-class EdgeTable;
-class FaceFilter;
-class OutputBuffer;
+namespace orrery {
 class VrmlNode;
 class VrmlNodeBox;
 class VrmlNodeCone;
@@ -40,6 +37,15 @@ class VrmlNodeILineSet;
 class VrmlNodeMaterial;
 class VrmlNodeSphere;
 class VrmlNodeTransform;
+}  // namespace orrery
+
+namespace vr2tarn {
+using namespace orrery;
+
+class ChunkedBlockWriter;
+class EdgeTable;
+class FaceFilter;
+class OutputBuffer;
 
 class SceneWriter {
 public:
@@ -264,3 +270,5 @@ private:
     std::map<std::size_t, std::array<std::string, 3>> chainCurves_;  // written curves by chain index
     std::set<std::string> warned_;
 };
+
+}  // namespace vr2tarn

@@ -14,6 +14,9 @@
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 // The scene's default shading group: where a mesh goes that has no material of its own.
@@ -144,3 +147,5 @@ void SceneWriter::writeShapeTransform(VrmlNode* shape, const std::string& shapeN
     out_.text(";\n");
     currentMeshPath_ = parentPath + "|" + currentMeshTransform_;
 }
+
+}  // namespace vr2tarn

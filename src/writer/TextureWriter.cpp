@@ -11,6 +11,9 @@
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 // Placement attribute -> file attribute, in the order the connections are written.
@@ -101,3 +104,5 @@ std::string SceneWriter::convertTexture(VrmlNode* texture, const std::string& pl
     if (verbose()) diagLine("  returning name " + file);
     return file;
 }
+
+}  // namespace vr2tarn

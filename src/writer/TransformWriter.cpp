@@ -10,6 +10,9 @@
 #include "writer/RotationLine.h"
 #include "writer/SceneWriter.h"
 
+namespace vr2tarn {
+using namespace orrery;
+
 namespace {
 
 using Matrix3 = double[3][3];
@@ -200,3 +203,5 @@ void SceneWriter::convertTransform(VrmlNode* node, const std::string& writtenNam
         writeTransformAnimation(*transform, writtenName,
                                 parentPath.empty() ? "|" + writtenName : parentPath + "|" + writtenName, folded);
 }
+
+}  // namespace vr2tarn

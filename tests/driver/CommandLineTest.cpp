@@ -6,6 +6,8 @@
 
 #include "driver/CommandLine.h"
 
+using namespace vr2tarn;
+
 namespace {
 
 struct Parsed {

@@ -31,6 +31,9 @@
 #include "orrery/node/VrmlScene.h"
 #include "support/TaScene.h"
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "support/ConverterProcess.h"
 #include "support/TaScene.h"
 
+using namespace testsupport;
+
 namespace {
 
 using ta::Vec3;

@@ -12,6 +12,8 @@
 #include "support/ConverterProcess.h"
 #include "support/TaScene.h"
 
+using namespace testsupport;
+
 namespace {
 
 using ta::Mat4;

@@ -24,6 +24,8 @@
 #include "SceneFileChecker.h"
 #include "orrery/reader/Parser.h"
 
+using namespace orrery;
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 

@@ -21,6 +21,10 @@
 #include "writer/ConvertOptions.h"
 #include "writer/OutputBuffer.h"
 
+using namespace orrery;
+using namespace vr2tarn;
+using namespace testsupport;
+
 namespace fs = std::filesystem;
 
 namespace {

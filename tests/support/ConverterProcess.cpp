@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace testsupport {
+
 namespace ta {
 
 namespace fs = std::filesystem;
@@ -76,3 +78,5 @@ std::string withoutDateLine(std::string scene)
 }
 
 }  // namespace ta
+
+}  // namespace testsupport

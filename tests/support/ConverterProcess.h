@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+namespace testsupport {
+
 namespace ta {
 
 struct ConverterResult {
@@ -25,3 +27,5 @@ ConverterResult runConverterOnOneProcessor(const std::string& world, const std::
 std::string withoutDateLine(std::string scene);
 
 }  // namespace ta
+
+}  // namespace testsupport

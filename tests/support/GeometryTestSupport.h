@@ -12,6 +12,8 @@
 #include "support/ConverterProcess.h"
 #include "support/TaScene.h"
 
+namespace testsupport {
+
 namespace geometry_test {
 
 // The Transform every tested geometry sits under, and its matrix as VRML97 defines it.
@@ -112,3 +114,5 @@ inline const ta::Node* onlyOfType(const ta::Scene& scene, const std::string& typ
 }
 
 }  // namespace geometry_test
+
+}  // namespace testsupport

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace testsupport {
+
 struct GifImageOptions {
     using Colour = std::array<unsigned char, 3>;
 
@@ -248,3 +250,5 @@ private:
     Bytes bytes_;
     std::size_t tableSize_ = 2;
 };
+
+}  // namespace testsupport

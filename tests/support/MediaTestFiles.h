@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace testsupport {
+
 class MediaTestFiles {
 public:
     MediaTestFiles()
@@ -40,3 +42,5 @@ public:
 private:
     std::filesystem::path directory_;
 };
+
+}  // namespace testsupport

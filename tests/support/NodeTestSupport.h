@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace testsupport {
+using namespace orrery;
+
 // Holds one counted reference to a node for the length of a test.
 template <class Node> class NodeRef {
 public:
@@ -54,3 +57,5 @@ inline std::string printedFields(const VrmlNode& node)
     node.printFields(out, 0);
     return out.str();
 }
+
+}  // namespace testsupport

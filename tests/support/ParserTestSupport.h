@@ -16,6 +16,9 @@
 #include "orrery/reader/Scanner.h"
 #include "support/SystemCapture.h"
 
+namespace testsupport {
+using namespace orrery;
+
 // Nodes that hold themselves, whose cycles are broken when the list goes.
 struct CycleAnchors {
     std::vector<VrmlNode*> nodes;
@@ -54,3 +57,5 @@ inline ParsedText parseVrml(std::string_view text)
     parsed.warnings = capture.warnings();
     return parsed;
 }
+
+}  // namespace testsupport

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace testsupport {
+using namespace orrery;
+
 class RecordingViewer : public Viewer {
 public:
     std::vector<std::string> calls;
@@ -200,3 +203,5 @@ private:
 
     Object lastHandle_ = 0;
 };
+
+}  // namespace testsupport

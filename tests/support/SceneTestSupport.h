@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+namespace testsupport {
+
 class TempWorldDir {
 public:
     TempWorldDir()
@@ -53,3 +55,5 @@ public:
 private:
     std::string path_;
 };
+
+}  // namespace testsupport

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace testsupport {
+using namespace orrery;
+
 class SystemCapture : public System {
 public:
     explicit SystemCapture(bool recordDebug = true)
@@ -48,3 +51,5 @@ private:
     std::string text_[4];
     std::string all_;
 };
+
+}  // namespace testsupport

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+namespace testsupport {
+
 namespace ta {
 
 Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -734,3 +736,5 @@ std::vector<Vec3> Scene::worldCurvePoints(const Node& curveNode) const
 }
 
 }  // namespace ta
+
+}  // namespace testsupport

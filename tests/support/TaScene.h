@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace testsupport {
+
 namespace ta {
 
 struct Vec3 {
@@ -205,3 +207,5 @@ private:
 };
 
 }  // namespace ta
+
+}  // namespace testsupport

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "support/ConverterProcess.h"
 #include "support/TaScene.h"
+
+namespace testsupport {
 
 namespace {
 
@@ -137,8 +140,6 @@ TEST(TaSceneTest, CamerasAndLightsLookAlongMinusZAndShineOnlyWhenConnectedAndVis
 
 }  // namespace
 
-#include "support/ConverterProcess.h"
-
 namespace {
 
 TEST(TaSceneTest, ReadsTheConvertersOwnOutput)
@@ -185,3 +186,5 @@ TEST(TaSceneTest, CurvesReadWithTheirCountsKnotsAndWorldPoints)
 }
 
 }  // namespace
+
+}  // namespace testsupport

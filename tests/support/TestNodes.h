@@ -17,6 +17,9 @@
 
 #include <ostream>
 
+namespace testsupport {
+using namespace orrery;
+
 class TestNode : public VrmlNodeChild {
 public:
     explicit TestNode(VrmlScene* scene = nullptr) : VrmlNodeChild(scene) {}
@@ -160,3 +163,5 @@ public:
 private:
     T* node_;
 };
+
+}  // namespace testsupport

@@ -12,6 +12,10 @@
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
+namespace testsupport {
+using namespace orrery;
+using namespace vr2tarn;
+
 namespace writer_test {
 
 // Keeps one counted reference to every node it makes and drops them at the end of the test.
@@ -96,3 +100,5 @@ inline std::string identityLines()
 }
 
 }  // namespace writer_test
+
+}  // namespace testsupport

@@ -16,6 +16,8 @@
 #include "support/ConverterProcess.h"
 #include "support/TaScene.h"
 
+using namespace testsupport;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;

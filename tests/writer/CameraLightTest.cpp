@@ -13,6 +13,10 @@
 #include "orrery/nodes/VrmlNodeTransform.h"
 #include "support/WriterTestSupport.h"
 
+using namespace orrery;
+using namespace vr2tarn;
+using namespace testsupport;
+
 namespace {
 
 using namespace writer_test;

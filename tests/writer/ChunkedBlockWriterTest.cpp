@@ -12,6 +12,8 @@
 #include "writer/ChunkedBlockWriter.h"
 #include "writer/OutputBuffer.h"
 
+using namespace vr2tarn;
+
 namespace {
 
 // Chunk c is "<c:" and c's lines, each line long enough that chunks outgrow a slot's first

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+using namespace vr2tarn;
+
 namespace {
 
 // The classic table: 500 chains keyed by the larger vertex number (+1), walked from the head,

@@ -8,6 +8,8 @@
 
 #include "support/GeometryTestSupport.h"
 
+using namespace testsupport;
+
 namespace {
 
 using namespace geometry_test;

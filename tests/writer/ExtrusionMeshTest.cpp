@@ -9,6 +9,8 @@
 
 #include "support/GeometryTestSupport.h"
 
+using namespace testsupport;
+
 namespace {
 
 using namespace geometry_test;

@@ -11,6 +11,8 @@
 #include <random>
 #include <string_view>
 
+using namespace vr2tarn;
+
 namespace {
 
 // Compares one value; returns false (after reporting it) on the first difference.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace vr2tarn;
+
 namespace {
 
 using Vec = std::array<double, 3>;

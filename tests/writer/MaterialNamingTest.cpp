@@ -7,6 +7,10 @@
 #include "orrery/nodes/VrmlNodeMaterial.h"
 #include "support/WriterTestSupport.h"
 
+using namespace orrery;
+using namespace vr2tarn;
+using namespace testsupport;
+
 namespace {
 
 using namespace writer_test;

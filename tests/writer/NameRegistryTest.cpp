@@ -8,6 +8,8 @@
 
 #include "writer/NameRegistry.h"
 
+using namespace vr2tarn;
+
 TEST(NameRegistry, SiblingAndSceneRules)
 {
     NameRegistry names;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vr2tarn;
+
 namespace {
 
 struct TextCase {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace vr2tarn;
+
 namespace {
 
 std::string printfFixed(double value)

@@ -7,6 +7,8 @@
 
 #include "support/ConverterProcess.h"
 
+using namespace testsupport;
+
 namespace {
 
 // A grid of quads (about 80,000 corners, above the size that gets the second core) in which

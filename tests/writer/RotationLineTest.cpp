@@ -10,6 +10,8 @@
 #include "writer/ConvertOptions.h"
 #include "writer/OutputBuffer.h"
 
+using namespace vr2tarn;
+
 namespace {
 
 std::string rotationLine(float x, float y, float z, float angle, double factor)

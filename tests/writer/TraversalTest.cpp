@@ -13,6 +13,10 @@
 #include "support/WriterTestSupport.h"
 #include "writer/SceneWriter.h"
 
+using namespace orrery;
+using namespace vr2tarn;
+using namespace testsupport;
+
 namespace {
 
 using namespace writer_test;

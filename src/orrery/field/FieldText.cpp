@@ -3,6 +3,8 @@
 #include <charconv>
 #include <ostream>
 
+namespace orrery {
+
 char* formatNumber(char* buf, double value)
 {
     // Default stream formatting is "%g" with precision 6, which std::to_chars reproduces
@@ -42,3 +44,5 @@ std::ostream& writeQuoted(std::ostream& out, std::string_view text)
     out.write(text.data() + plainStart, static_cast<std::streamsize>(text.size() - plainStart));
     return out.put('"');
 }
+
+}  // namespace orrery

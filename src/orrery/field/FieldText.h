@@ -4,6 +4,8 @@
 #include <iosfwd>
 #include <string_view>
 
+namespace orrery {
+
 // Room for any number written by formatNumber.
 inline constexpr int kNumberTextMax = 32;
 
@@ -19,3 +21,5 @@ std::ostream& writeNumber(std::ostream& out, int32_t value);
 // Writes a text between double quotes so that it reads back unchanged: a double quote inside
 // is written as \" and a backslash as \\; every other byte is written as it is.
 std::ostream& writeQuoted(std::ostream& out, std::string_view text);
+
+}  // namespace orrery

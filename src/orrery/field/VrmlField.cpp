@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 namespace {
 
 constexpr const char* kTypeNames[] = {
@@ -43,3 +45,5 @@ VrmlFieldType VrmlField::typeFromName(const char* name)
 #undef ORRERY_FIELD_TYPE
 
 std::ostream& operator<<(std::ostream& out, const VrmlField& field) { return field.print(out); }
+
+}  // namespace orrery

@@ -3,6 +3,8 @@
 #include <iosfwd>
 #include <string_view>
 
+namespace orrery {
+
 #define ORRERY_FIELD_TYPE(Code, Class, Name) class Vrml##Class;
 #include "orrery/field/FieldTypes.def"
 #undef ORRERY_FIELD_TYPE
@@ -49,3 +51,5 @@ protected:
 using VrmlFieldType = VrmlField::VrmlFieldType;
 
 std::ostream& operator<<(std::ostream& out, const VrmlField& field);
+
+}  // namespace orrery

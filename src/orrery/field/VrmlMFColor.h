@@ -6,6 +6,8 @@
 
 #include "orrery/field/VrmlMFNumeric.h"
 
+namespace orrery {
+
 class VrmlMFColor : public VrmlMFNumeric<float, 3> {
 public:
     VrmlMFColor() = default;
@@ -22,3 +24,5 @@ public:
     const VrmlMFColor* asMFColor() const override { return this; }
     VrmlMFColor* asMFColor() override { return this; }
 };
+
+}  // namespace orrery

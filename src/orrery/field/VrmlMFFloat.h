@@ -6,6 +6,8 @@
 
 #include "orrery/field/VrmlMFNumeric.h"
 
+namespace orrery {
+
 class VrmlMFFloat : public VrmlMFNumeric<float, 1> {
 public:
     VrmlMFFloat() = default;
@@ -22,3 +24,5 @@ public:
     const VrmlMFFloat* asMFFloat() const override { return this; }
     VrmlMFFloat* asMFFloat() override { return this; }
 };
+
+}  // namespace orrery

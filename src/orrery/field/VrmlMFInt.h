@@ -7,6 +7,8 @@
 
 #include "orrery/field/VrmlMFNumeric.h"
 
+namespace orrery {
+
 class VrmlMFInt : public VrmlMFNumeric<int32_t, 1> {
 public:
     VrmlMFInt() = default;
@@ -23,3 +25,5 @@ public:
     const VrmlMFInt* asMFInt() const override { return this; }
     VrmlMFInt* asMFInt() override { return this; }
 };
+
+}  // namespace orrery

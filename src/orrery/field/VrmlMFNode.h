@@ -10,6 +10,8 @@
 
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlNode;
 
 class VrmlMFNode : public VrmlField {
@@ -59,3 +61,5 @@ private:
     size_t capacity_ = 0;
     size_t count_ = 0;
 };
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 
 #include "orrery/field/FieldText.h"
 
+namespace orrery {
+
 template <class Scalar, int K>
 std::ostream& VrmlMFNumeric<Scalar, K>::print(std::ostream& out) const
 {
@@ -37,3 +39,5 @@ template class VrmlMFNumeric<float, 2>;
 template class VrmlMFNumeric<float, 3>;
 template class VrmlMFNumeric<float, 4>;
 template class VrmlMFNumeric<int32_t, 1>;
+
+}  // namespace orrery

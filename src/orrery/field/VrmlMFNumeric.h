@@ -12,6 +12,8 @@
 #include "orrery/field/VrmlField.h"
 #include "orrery/field/VrmlValueBlock.h"
 
+namespace orrery {
+
 template <class Scalar, int K>
 class VrmlMFNumeric : public VrmlField {
 public:
@@ -81,3 +83,5 @@ extern template class VrmlMFNumeric<float, 2>;
 extern template class VrmlMFNumeric<float, 3>;
 extern template class VrmlMFNumeric<float, 4>;
 extern template class VrmlMFNumeric<int32_t, 1>;
+
+}  // namespace orrery

@@ -6,6 +6,8 @@
 
 #include "orrery/field/VrmlMFNumeric.h"
 
+namespace orrery {
+
 class VrmlMFRotation : public VrmlMFNumeric<float, 4> {
 public:
     VrmlMFRotation() = default;
@@ -22,3 +24,5 @@ public:
     const VrmlMFRotation* asMFRotation() const override { return this; }
     VrmlMFRotation* asMFRotation() override { return this; }
 };
+
+}  // namespace orrery

@@ -4,6 +4,8 @@
 
 #include "orrery/field/FieldText.h"
 
+namespace orrery {
+
 void VrmlMFString::set(size_t n, const char* const* texts)
 {
     // Build aside first: the texts may belong to this very list.
@@ -35,3 +37,5 @@ std::ostream& VrmlMFString::print(std::ostream& out) const
     if (bracketed) out.put(']');
     return out;
 }
+
+}  // namespace orrery

@@ -8,6 +8,8 @@
 
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlMFString : public VrmlField {
 public:
     VrmlMFString() = default;
@@ -38,3 +40,5 @@ public:
 private:
     std::vector<std::optional<std::string>> entries_;
 };
+
+}  // namespace orrery

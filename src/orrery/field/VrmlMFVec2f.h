@@ -6,6 +6,8 @@
 
 #include "orrery/field/VrmlMFNumeric.h"
 
+namespace orrery {
+
 class VrmlMFVec2f : public VrmlMFNumeric<float, 2> {
 public:
     VrmlMFVec2f() = default;
@@ -22,3 +24,5 @@ public:
     const VrmlMFVec2f* asMFVec2f() const override { return this; }
     VrmlMFVec2f* asMFVec2f() override { return this; }
 };
+
+}  // namespace orrery

@@ -6,6 +6,8 @@
 
 #include "orrery/field/VrmlMFNumeric.h"
 
+namespace orrery {
+
 class VrmlMFVec3f : public VrmlMFNumeric<float, 3> {
 public:
     VrmlMFVec3f() = default;
@@ -22,3 +24,5 @@ public:
     const VrmlMFVec3f* asMFVec3f() const override { return this; }
     VrmlMFVec3f* asMFVec3f() override { return this; }
 };
+
+}  // namespace orrery

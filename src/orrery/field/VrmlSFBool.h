@@ -2,6 +2,8 @@
 #pragma once
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlSFBool : public VrmlField {
 public:
     explicit VrmlSFBool(bool value = false) : value_(value) {}
@@ -19,3 +21,5 @@ public:
 private:
     bool value_;
 };
+
+}  // namespace orrery

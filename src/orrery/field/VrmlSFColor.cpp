@@ -6,6 +6,8 @@
 
 #include "orrery/field/FieldText.h"
 
+namespace orrery {
+
 VrmlSFColor* VrmlSFColor::clone() const { return new VrmlSFColor(*this); }
 VrmlFieldType VrmlSFColor::type() const { return SFCOLOR; }
 
@@ -74,3 +76,5 @@ void VrmlSFColor::rgbToHsv(float r, float g, float b, float& h, float& s, float&
     h *= 60.0f;
     if (h < 0.0f) h += 360.0f;
 }
+
+}  // namespace orrery

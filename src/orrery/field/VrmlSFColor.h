@@ -3,6 +3,8 @@
 #pragma once
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlSFColor : public VrmlField {
 public:
     explicit VrmlSFColor(float r = 0.0f, float g = 0.0f, float b = 0.0f) : rgb_{r, g, b} {}
@@ -33,3 +35,5 @@ public:
 private:
     float rgb_[3];
 };
+
+}  // namespace orrery

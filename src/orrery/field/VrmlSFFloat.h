@@ -2,6 +2,8 @@
 #pragma once
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlSFFloat : public VrmlField {
 public:
     explicit VrmlSFFloat(float value = 0.0f) : value_(value) {}
@@ -19,3 +21,5 @@ public:
 private:
     float value_;
 };
+
+}  // namespace orrery

@@ -6,6 +6,8 @@
 
 #include "orrery/field/FieldText.h"
 
+namespace orrery {
+
 VrmlSFImage* VrmlSFImage::clone() const { return new VrmlSFImage(*this); }
 VrmlFieldType VrmlSFImage::type() const { return SFIMAGE; }
 
@@ -33,3 +35,5 @@ std::ostream& VrmlSFImage::print(std::ostream& out) const
     }
     return out;
 }
+
+}  // namespace orrery

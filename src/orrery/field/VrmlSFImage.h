@@ -7,6 +7,8 @@
 
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlSFImage : public VrmlField {
 public:
     // Adopts the pixel bytes (move them in: no copy is made). They should number
@@ -45,3 +47,5 @@ private:
     int32_t components_;
     std::vector<unsigned char> pixels_;
 };
+
+}  // namespace orrery

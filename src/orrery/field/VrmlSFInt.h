@@ -4,6 +4,8 @@
 
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlSFInt : public VrmlField {
 public:
     explicit VrmlSFInt(int32_t value = 0) : value_(value) {}
@@ -21,3 +23,5 @@ public:
 private:
     int32_t value_;
 };
+
+}  // namespace orrery

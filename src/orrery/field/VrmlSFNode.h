@@ -4,6 +4,8 @@
 #pragma once
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlNode;
 
 class VrmlSFNode : public VrmlField {
@@ -29,3 +31,5 @@ public:
 private:
     VrmlNode* node_ = nullptr;
 };
+
+}  // namespace orrery

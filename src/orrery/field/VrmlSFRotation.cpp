@@ -4,6 +4,8 @@
 
 #include "orrery/field/FieldText.h"
 
+namespace orrery {
+
 VrmlSFRotation* VrmlSFRotation::clone() const { return new VrmlSFRotation(*this); }
 VrmlFieldType VrmlSFRotation::type() const { return SFROTATION; }
 
@@ -15,3 +17,5 @@ std::ostream& VrmlSFRotation::print(std::ostream& out) const
     }
     return out;
 }
+
+}  // namespace orrery

@@ -2,6 +2,8 @@
 #pragma once
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlSFRotation : public VrmlField {
 public:
     explicit VrmlSFRotation(float x = 0.0f, float y = 0.0f, float z = 1.0f, float angle = 0.0f)
@@ -34,3 +36,5 @@ public:
 private:
     float value_[4];
 };
+
+}  // namespace orrery

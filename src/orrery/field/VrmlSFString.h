@@ -7,6 +7,8 @@
 
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlSFString : public VrmlField {
 public:
     // A copy of the text, or a null text when given nullptr.
@@ -45,3 +47,5 @@ private:
     std::string text_;
     bool isNull_ = true;
 };
+
+}  // namespace orrery

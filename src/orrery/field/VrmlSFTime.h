@@ -2,6 +2,8 @@
 #pragma once
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlSFTime : public VrmlField {
 public:
     explicit VrmlSFTime(double value = 0.0) : value_(value) {}
@@ -19,3 +21,5 @@ public:
 private:
     double value_;
 };
+
+}  // namespace orrery

@@ -4,6 +4,8 @@
 
 #include "orrery/field/FieldText.h"
 
+namespace orrery {
+
 VrmlSFVec2f* VrmlSFVec2f::clone() const { return new VrmlSFVec2f(*this); }
 VrmlFieldType VrmlSFVec2f::type() const { return SFVEC2F; }
 
@@ -15,3 +17,5 @@ std::ostream& VrmlSFVec2f::print(std::ostream& out) const
     }
     return out;
 }
+
+}  // namespace orrery

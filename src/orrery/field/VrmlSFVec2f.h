@@ -2,6 +2,8 @@
 #pragma once
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlSFVec2f : public VrmlField {
 public:
     explicit VrmlSFVec2f(float x = 0.0f, float y = 0.0f) : xy_{x, y} {}
@@ -26,3 +28,5 @@ public:
 private:
     float xy_[2];
 };
+
+}  // namespace orrery

@@ -4,6 +4,8 @@
 
 #include "orrery/field/FieldText.h"
 
+namespace orrery {
+
 VrmlSFVec3f* VrmlSFVec3f::clone() const { return new VrmlSFVec3f(*this); }
 VrmlFieldType VrmlSFVec3f::type() const { return SFVEC3F; }
 
@@ -15,3 +17,5 @@ std::ostream& VrmlSFVec3f::print(std::ostream& out) const
     }
     return out;
 }
+
+}  // namespace orrery

@@ -2,6 +2,8 @@
 #pragma once
 #include "orrery/field/VrmlField.h"
 
+namespace orrery {
+
 class VrmlSFVec3f : public VrmlField {
 public:
     explicit VrmlSFVec3f(float x = 0.0f, float y = 0.0f, float z = 0.0f) : xyz_{x, y, z} {}
@@ -28,3 +30,5 @@ public:
 private:
     float xyz_[3];
 };
+
+}  // namespace orrery

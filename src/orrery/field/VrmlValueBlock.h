@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace orrery {
+
 template <class Scalar>
 class VrmlValueBlock {
 public:
@@ -51,3 +53,5 @@ private:
     int32_t useCount_ = 1;
     std::vector<Scalar> scalars_;
 };
+
+}  // namespace orrery

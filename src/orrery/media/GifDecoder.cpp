@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace orrery {
+
 namespace {
 
 constexpr int kMaxCodeBits = 12;
@@ -602,3 +604,5 @@ bool decodeGif(std::span<const unsigned char> data, GifImage& image, std::size_t
     }
     return true;
 }
+
+}  // namespace orrery

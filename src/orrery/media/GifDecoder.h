@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+namespace orrery {
+
 // A decoded GIF: every frame is a full logical-screen picture, rows from the top
 // down, each pixel `components` bytes (1 grey, 2 grey+alpha, 3 RGB, 4 RGBA).
 struct GifImage {
@@ -33,3 +35,5 @@ using limits::kMaxGifFrames;
 // left out.
 bool decodeGif(std::span<const unsigned char> data, GifImage& image,
                std::size_t maxBytes = kMaxMediaBytes);
+
+}  // namespace orrery

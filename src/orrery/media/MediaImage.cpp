@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace orrery {
+
 namespace {
 
 enum class ImageKind { Unknown, Gif, Jpeg, Png };
@@ -110,3 +112,5 @@ bool MediaImage::loadFirstImage(const VrmlMFString& urls, const Doc* base)
         if (urls.get(i) && loadImage(urls.get(i), base)) return true;
     return false;
 }
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace orrery {
+
 class Doc;
 class VrmlMFString;
 
@@ -46,3 +48,5 @@ private:
     int components_ = 0;
     std::vector<std::vector<unsigned char>> frames_;
 };
+
+}  // namespace orrery

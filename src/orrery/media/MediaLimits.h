@@ -6,4 +6,8 @@
 
 #include "orrery/node/Limits.h"
 
+namespace orrery {
+
 using limits::kMaxMediaBytes;
+
+}  // namespace orrery

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace orrery {
+
 namespace {
 
 bool isWavName(std::string_view url)
@@ -90,3 +92,5 @@ bool MediaSound::loadFirstSound(const VrmlMFString& urls, const Doc* base)
         if (loadSound(urls.get(i), base)) return true;
     return false;
 }
+
+}  // namespace orrery

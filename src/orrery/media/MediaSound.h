@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace orrery {
+
 class Doc;
 class VrmlMFString;
 
@@ -50,3 +52,5 @@ private:
     int frameCount_ = 0;
     std::vector<unsigned char> samples_;
 };
+
+}  // namespace orrery

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace orrery {
+
 namespace {
 
 constexpr std::size_t kHeaderSize = 44;
@@ -79,3 +81,5 @@ bool readWav(std::span<const unsigned char> bytes, WavSound& sound, std::size_t 
     };
     return readWav(source, sound, maxBytes);
 }
+
+}  // namespace orrery

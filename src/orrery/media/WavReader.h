@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+namespace orrery {
+
 struct WavSound {
     int encoding = 0;          // 0: linear PCM
     int channels = 0;
@@ -27,3 +29,5 @@ using WavByteSource = std::function<std::size_t(unsigned char* buffer, std::size
 // `maxBytes`.
 bool readWav(const WavByteSource& source, WavSound& sound, std::size_t maxBytes = kMaxMediaBytes);
 bool readWav(std::span<const unsigned char> bytes, WavSound& sound, std::size_t maxBytes = kMaxMediaBytes);
+
+}  // namespace orrery

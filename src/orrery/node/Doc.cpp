@@ -6,6 +6,8 @@
 
 #include "orrery/node/System.h"
 
+namespace orrery {
+
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
@@ -139,3 +141,5 @@ std::ostream* Doc::openOutput() {
     output_ = std::move(stream);
     return output_.get();
 }
+
+}  // namespace orrery

@@ -13,6 +13,8 @@
 #include <ostream>
 #include <string>
 
+namespace orrery {
+
 class Doc {
 public:
     // An url resolved against a base document (either may be null).
@@ -58,3 +60,5 @@ private:
     std::FILE* file_ = nullptr;
     std::optional<std::string> temporaryCopy_;
 };
+
+}  // namespace orrery

@@ -1,5 +1,7 @@
 #include "orrery/node/DocumentLoader.h"
 
+namespace orrery {
+
 namespace {
 
 // Only ever points at a loader while an InForce that set it lives.
@@ -15,3 +17,5 @@ DocumentLoader::InForce::InForce(DocumentLoader* loader) : previous_(loaderInFor
 }
 
 DocumentLoader::InForce::~InForce() { loaderInForce = previous_; }
+
+}  // namespace orrery

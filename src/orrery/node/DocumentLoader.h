@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace orrery {
+
 class Doc;
 class VrmlMFNode;
 class VrmlMFString;
@@ -74,3 +76,5 @@ public:
         DocumentLoader* previous_;
     };
 };
+
+}  // namespace orrery

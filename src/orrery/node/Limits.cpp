@@ -2,6 +2,8 @@
 
 #include "orrery/node/System.h"
 
+namespace orrery {
+
 namespace {
 
 // Only ever points at a count while an InForce that set it lives, so nothing of one load
@@ -62,3 +64,5 @@ LoadBudget::InForce::InForce(LoadBudget* budget) : previous_(budgetInForce)
 }
 
 LoadBudget::InForce::~InForce() { budgetInForce = previous_; }
+
+}  // namespace orrery

@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace orrery {
+
 namespace limits {
 
 // Deepest nesting of nodes and PROTO declarations the parser accepts.
@@ -96,3 +98,5 @@ private:
     std::uint64_t instances_ = 0;
     bool exhausted_ = false;
 };
+
+}  // namespace orrery

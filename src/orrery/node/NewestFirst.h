@@ -2,6 +2,8 @@
 // types and field values are searched (the last one entered wins).
 #pragma once
 
+namespace orrery {
+
 template <typename List>
 class NewestFirst {
 public:
@@ -18,3 +20,5 @@ NewestFirst<List> newestFirst(List& list)
 {
     return NewestFirst<List>(list);
 }
+
+}  // namespace orrery

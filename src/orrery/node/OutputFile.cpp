@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace orrery {
+
 namespace {
 
 // Temporary files in flight; a fixed table so that removing them needs no memory.
@@ -149,3 +151,5 @@ BoundedFileBuffer::int_type BoundedFileBuffer::overflow(int_type c)
 }
 
 int BoundedFileBuffer::sync() { return drain() ? 0 : -1; }
+
+}  // namespace orrery

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace orrery {
+
 class OutputFile {
 public:
     OutputFile() = default;
@@ -66,3 +68,5 @@ private:
     bool overLimit_ = false;
     int writeError_ = 0;
 };
+
+}  // namespace orrery

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace orrery {
+
 namespace {
 
 std::string formatText(const char* format, va_list args)
@@ -134,3 +136,5 @@ void System::writeText(Channel, std::string_view text)
     if (text.empty()) return;
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
+
+}  // namespace orrery

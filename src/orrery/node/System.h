@@ -15,6 +15,8 @@
 #define ORRERY_PRINTF_FORMAT(fmtIndex, firstArg)
 #endif
 
+namespace orrery {
+
 class System {
 public:
     enum class Channel { Error, Warning, Status, Debug };
@@ -70,3 +72,5 @@ private:
 // The one instance used by the library. Starts pointing at a default System that
 // lives for the whole process; never null.
 extern System* systemServices;
+
+}  // namespace orrery

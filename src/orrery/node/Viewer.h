@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace orrery {
+
 class VrmlNode;
 
 class Viewer {
@@ -109,3 +111,5 @@ public:
     virtual void scaleTexture(int width, int height, int newWidth, int newHeight, int components,
                               unsigned char* pixels) = 0;
 };
+
+}  // namespace orrery

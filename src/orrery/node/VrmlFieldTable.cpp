@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace orrery {
+
 namespace {
 
 // Numbers of a scalar or vector value, in order; count 0 when the type has none.
@@ -238,3 +240,5 @@ void VrmlFieldTable::cloneChildren(VrmlNode& node, VrmlScope* scope) const
         }
     }
 }
+
+}  // namespace orrery

@@ -32,6 +32,8 @@
 
 #include "orrery/node/VrmlNode.h"
 
+namespace orrery {
+
 class VrmlNodeDecl;
 
 enum class VrmlFieldKind : unsigned char { EventIn, EventOut, Field, ExposedField };
@@ -272,3 +274,5 @@ private:
     bool writesInOwnOrder_ = false;
     std::vector<const VrmlFieldDesc*> printOrder_;
 };
+
+}  // namespace orrery

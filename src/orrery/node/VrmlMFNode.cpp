@@ -5,6 +5,8 @@
 
 #include "orrery/node/VrmlNode.h"
 
+namespace orrery {
+
 namespace {
 
 constexpr size_t kFirstCapacity = 10;
@@ -125,3 +127,5 @@ std::ostream& VrmlMFNode::print(std::ostream& out) const
     if (bracketed) out.put(']');
     return out;
 }
+
+}  // namespace orrery

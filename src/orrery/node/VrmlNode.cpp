@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+namespace orrery {
+
 // Marks a node as being on the path of one kind of visit for as long as the
 // visit of that node lasts.
 class VisitScope {
@@ -535,3 +537,5 @@ std::ostream& VrmlNode::print(std::ostream& out, int indent) const
 {
     return VrmlNodePrinter::print(*this, out, indent);
 }
+
+}  // namespace orrery

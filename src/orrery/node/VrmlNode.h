@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_set>
 
+namespace orrery {
+
 class VrmlField;
 class VrmlNode;
 class VrmlNodeDecl;
@@ -184,3 +186,5 @@ private:
     VrmlScope* enteredScope_ = nullptr;  // the scope told of renames (not owned)
     std::string name_;
 };
+
+}  // namespace orrery

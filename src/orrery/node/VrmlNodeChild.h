@@ -3,6 +3,8 @@
 
 #include "orrery/node/VrmlNode.h"
 
+namespace orrery {
+
 class VrmlNodeChild : public VrmlNode {
 public:
     explicit VrmlNodeChild(VrmlScene* scene) : VrmlNode(scene) {}
@@ -15,3 +17,5 @@ public:
 protected:
     VrmlNodeChild(const VrmlNodeChild& other) = default;
 };
+
+}  // namespace orrery

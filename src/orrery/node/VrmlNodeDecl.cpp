@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace orrery {
+
 VrmlNodeDecl::VrmlNodeDecl(const char* name, Creator creator)
     : name_(name ? name : "<unnamed type>"), creator_(creator)
 {
@@ -237,3 +239,5 @@ void VrmlNodeDecl::fetchExtern(DocumentLoader& documents)
     }
     loaded->release();
 }
+
+}  // namespace orrery

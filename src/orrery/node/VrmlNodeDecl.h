@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace orrery {
+
 class Doc;
 class DocumentLoader;
 class VrmlMFNode;
@@ -127,3 +129,5 @@ private:
     EntryList fields_;
     bool defaultsApplied_ = false;
 };
+
+}  // namespace orrery

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeGroup::fieldTable()
 {
     using Self = VrmlNodeGroup;
@@ -146,3 +148,5 @@ void VrmlNodeGroup::renderChildren(Viewer* viewer)
     }
     if (sensors > 0) viewer->setSensitive(nullptr);
 }
+
+}  // namespace orrery

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+namespace orrery {
+
 class VrmlNodeGroup : public VrmlNodeOf<VrmlNodeGroup, VrmlNodeChild> {
 public:
     static constexpr const char* kTypeName = "Group";
@@ -65,3 +67,5 @@ protected:
     VrmlNode* enclosingTransform_ = nullptr;   // not counted
     Viewer::Object viewerHandle_ = 0;
 };
+
+}  // namespace orrery

@@ -36,6 +36,8 @@
 #include <ostream>
 #include <type_traits>
 
+namespace orrery {
+
 // The body of every declareType. Without a declaration it returns the class's own
 // declaration, made on the first call and kept for the whole process (one reference
 // is held here, so the built-in list releasing it can never destroy it); a family
@@ -144,3 +146,5 @@ private:
         if constexpr (requires { Base::kWritesTableFields; }) Base::printFields(out, indent);
     }
 };
+
+}  // namespace orrery

@@ -10,6 +10,8 @@
 #include <vector>
 #include <ostream>
 
+namespace orrery {
+
 VrmlNodeProto::VrmlNodeProto(VrmlNodeDecl* decl, VrmlScene* scene) : VrmlNode(scene), decl_(decl)
 {
     if (decl_) decl_->retain();
@@ -221,3 +223,5 @@ void VrmlNodeProto::render(Viewer* viewer)
     }
     clearChanged();
 }
+
+}  // namespace orrery

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace orrery {
+
 class VrmlNodeProto : public VrmlNode {
 public:
     struct VrmlProtoFieldValue {
@@ -76,3 +78,5 @@ private:
     std::vector<VrmlProtoEventIn> eventIns_;
     Viewer::Object viewerHandle_ = 0;
 };
+
+}  // namespace orrery

@@ -4,6 +4,8 @@
 
 #include "orrery/node/VrmlNode.h"
 
+namespace orrery {
+
 VrmlSFNode::VrmlSFNode(VrmlNode* node) { set(node); }
 
 VrmlSFNode::VrmlSFNode(const VrmlSFNode& other) : VrmlField(other) { set(other.node_); }
@@ -35,3 +37,5 @@ std::ostream& VrmlSFNode::print(std::ostream& out) const
         out << "NULL";
     return out << '\n';
 }
+
+}  // namespace orrery

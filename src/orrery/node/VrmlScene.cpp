@@ -22,6 +22,8 @@
 #include "orrery/node/VrmlNodeProto.h"
 #include "orrery/node/VrmlScope.h"
 
+namespace orrery {
+
 namespace {
 
 const char* orNull(const char* text) { return text ? text : "<null>"; }
@@ -423,3 +425,5 @@ void VrmlScene::bindPreviousViewpoint()
     sendBind(viewpoints_[previous]);
 }
 
+
+}  // namespace orrery

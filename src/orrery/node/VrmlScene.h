@@ -20,6 +20,8 @@
 #include "orrery/node/DocumentLoader.h"
 #include "orrery/node/Limits.h"
 
+namespace orrery {
+
 class Doc;
 class VrmlField;
 class VrmlMFNode;
@@ -231,3 +233,5 @@ private:
     int eventHead_ = 0;
     int eventTail_ = 0;
 };
+
+}  // namespace orrery

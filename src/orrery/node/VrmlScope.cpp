@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+namespace orrery {
+
 namespace {
 
 // The process-wide built-in types, newest first, each holding one counted reference.
@@ -139,3 +141,5 @@ void VrmlScope::removeNodeName(VrmlNode* node)
         if (entries.empty()) nameIndex_.erase(found);
     }
 }
+
+}  // namespace orrery

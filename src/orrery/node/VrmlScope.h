@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace orrery {
+
 class VrmlNode;
 class VrmlNodeDecl;
 
@@ -61,3 +63,5 @@ private:
     // entered in another scope too).
     bool renamed_ = false;
 };
+
+}  // namespace orrery

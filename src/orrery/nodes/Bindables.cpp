@@ -9,6 +9,8 @@
 #include <cstring>
 #include <sstream>
 
+namespace orrery {
+
 namespace {
 
 constexpr SceneKindList kBackgrounds{&VrmlScene::registerBackground,
@@ -294,3 +296,5 @@ void VrmlNodeViewpoint::eventIn(double timeStamp, const char* eventName, const V
 void VrmlNodeViewpoint::accumTrans(VrmlNode* transform) { enclosingTransform_ = transform; }
 
 VrmlNode* VrmlNodeViewpoint::enclosingTransform() { return enclosingTransform_; }
+
+}  // namespace orrery

@@ -17,6 +17,8 @@
 #include "orrery/node/VrmlNodeChild.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeBackground : public VrmlNodeOf<VrmlNodeBackground, VrmlNodeChild> {
 public:
     static constexpr const char* kTypeName = "Background";
@@ -151,3 +153,5 @@ private:
     VrmlSFString description_;
     VrmlNode* enclosingTransform_ = nullptr;  // not counted
 };
+
+}  // namespace orrery

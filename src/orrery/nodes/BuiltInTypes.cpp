@@ -43,6 +43,8 @@
 #include "orrery/nodes/VrmlNodeTransform.h"
 #include "orrery/nodes/VrmlNodeWorldInfo.h"
 
+namespace orrery {
+
 void registerBuiltInTypes()
 {
     VrmlScope::addBuiltIn(VrmlNodeAnchor::declareType(nullptr));
@@ -100,3 +102,5 @@ void registerBuiltInTypes()
     VrmlScope::addBuiltIn(VrmlNodeVisibilitySensor::declareType(nullptr));
     VrmlScope::addBuiltIn(VrmlNodeWorldInfo::declareType(nullptr));
 }
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace orrery {
+
 namespace interpolation {
 
 KeyPosition locate(const float* keys, std::size_t count, float fraction)
@@ -103,3 +105,5 @@ void slerpNormal(const float* a, const float* b, float t, float* out)
 }
 
 }  // namespace interpolation
+
+}  // namespace orrery

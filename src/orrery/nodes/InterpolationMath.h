@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 
+namespace orrery {
+
 namespace interpolation {
 
 // Where a fraction falls on a key list.
@@ -33,3 +35,5 @@ void blendOrientation(const float* a, const float* b, float t, float* out);
 void slerpNormal(const float* a, const float* b, float t, float* out);
 
 }  // namespace interpolation
+
+}  // namespace orrery

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <vector>
 
+namespace orrery {
+
 namespace {
 
 using interpolation::KeyPosition;
@@ -160,3 +162,5 @@ bool VrmlNodeScalarInt::interpolate(float fraction)
     value_.set(result);
     return computed;
 }
+
+}  // namespace orrery

@@ -16,6 +16,8 @@
 #include "orrery/node/VrmlNodeChild.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 // What the six interpolators share: the interface (set_fraction, key, keyValue,
 // value_changed), the key and value members, and the set_fraction handling around
 // the class's own interpolate(fraction), which computes value_ and says whether
@@ -116,3 +118,5 @@ private:
     VrmlNodeScalarInt(const VrmlNodeScalarInt& other) = default;
     bool interpolate(float fraction);
 };
+
+}  // namespace orrery

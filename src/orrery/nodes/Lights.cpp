@@ -3,6 +3,8 @@
 #include "orrery/node/Viewer.h"
 #include "orrery/nodes/SceneKindList.h"
 
+namespace orrery {
+
 namespace {
 
 constexpr SceneKindList kScopedLights{&VrmlScene::registerScopedLight,
@@ -147,3 +149,5 @@ void VrmlNodeSpotLight::insertLight(Viewer* viewer)
     }
     clearChanged();
 }
+
+}  // namespace orrery

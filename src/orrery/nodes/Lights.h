@@ -11,6 +11,8 @@
 #include "orrery/node/VrmlNodeChild.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class Viewer;
 
 class VrmlNodeLight : public VrmlNodeOf<VrmlNodeLight, VrmlNodeChild> {
@@ -120,3 +122,5 @@ private:
     VrmlSFVec3f location_{0.0f, 0.0f, 0.0f};
     VrmlSFFloat radius_{100.0f};
 };
+
+}  // namespace orrery

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace orrery {
+
 namespace matrix_math {
 
 void setIdentity(double m[4][4])
@@ -60,3 +62,5 @@ void inverseScaleMatrix(double m[4][4], const float scale[3])
 }
 
 } // namespace matrix_math
+
+}  // namespace orrery

@@ -1,6 +1,8 @@
 // The few 4 x 4 matrix operations the transform nodes need (row-major doubles).
 #pragma once
 
+namespace orrery {
+
 namespace matrix_math {
 
 void setIdentity(double m[4][4]);
@@ -16,3 +18,5 @@ void inverseScaleMatrix(double m[4][4], const float scale[3]);
 float invertScale(float s);
 
 } // namespace matrix_math
+
+}  // namespace orrery

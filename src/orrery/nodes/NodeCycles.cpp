@@ -7,6 +7,8 @@
 #include "orrery/node/VrmlNodeProto.h"
 #include "orrery/nodes/VrmlNodeScript.h"
 
+namespace orrery {
+
 namespace {
 
 // Empties every node-valued field of the node, which breaks the cycles it is part of.
@@ -38,3 +40,5 @@ void breakNodeCycles(std::vector<VrmlNode*>& anchors)
     for (VrmlNode* node : nodes) clearNodeFields(node);
     for (VrmlNode* node : nodes) node->release();
 }
+
+}  // namespace orrery

@@ -5,9 +5,13 @@
 
 #include <vector>
 
+namespace orrery {
+
 class VrmlNode;
 
 // Empties the node-valued fields of every node of the list (a Script's own fields and a
 // PROTO instance's copies included), then gives up the references the list held on them.
 // The list is left empty.
 void breakNodeCycles(std::vector<VrmlNode*>& anchors);
+
+}  // namespace orrery

@@ -21,6 +21,8 @@
 #include "orrery/nodes/VrmlNodeScript.h"
 #include "orrery/nodes/VrmlNodeTimeSensor.h"
 
+namespace orrery {
+
 void VrmlScene::breakCycles() { breakNodeCycles(cycleAnchors_); }
 
 bool VrmlScene::update(double time)
@@ -106,3 +108,5 @@ bool VrmlScene::headlightWanted()
     VrmlNodeNavigationInfo* info = boundNavigationInfo();
     return info ? info->getHeadlight() : true;
 }
+
+}  // namespace orrery

@@ -3,6 +3,8 @@
 
 #include "orrery/node/VrmlScene.h"
 
+namespace orrery {
+
 // One of the scene's per-kind node lists, named by its two operations.
 struct SceneKindList {
     void (VrmlScene::*add)(VrmlNode*);
@@ -19,3 +21,5 @@ inline void moveToScene(VrmlNode* node, VrmlScene*& scene, VrmlScene* newScene, 
     scene = newScene;
     if (newScene) (newScene->*list.add)(node);
 }
+
+}  // namespace orrery

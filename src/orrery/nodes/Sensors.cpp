@@ -7,6 +7,8 @@
 
 // ------------------------------------------------------- VrmlNodeCylinderSensor
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeCylinderSensor::fieldTable()
 {
     using Self = VrmlNodeCylinderSensor;
@@ -217,3 +219,5 @@ void VrmlNodeGroup::activate(double timeStamp, bool isOver, bool isActive, const
         }
     }
 }
+
+}  // namespace orrery

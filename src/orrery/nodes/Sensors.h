@@ -15,6 +15,8 @@
 #include "orrery/node/VrmlNodeChild.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeCylinderSensor : public VrmlNodeOf<VrmlNodeCylinderSensor, VrmlNodeChild> {
 public:
     static constexpr const char* kTypeName = "CylinderSensor";
@@ -201,3 +203,5 @@ private:
     // No entries of its own.
     static const VrmlFieldTable& fieldTable() { return VrmlFieldTable::none(); }
 };
+
+}  // namespace orrery

@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeAnchor::fieldTable()
 {
     using Self = VrmlNodeAnchor;
@@ -36,3 +38,5 @@ void VrmlNodeAnchor::activate()
         systemServices->warning("Couldn't load URL %s\n", first ? first : "");
     }
 }
+
+}  // namespace orrery

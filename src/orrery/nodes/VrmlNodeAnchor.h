@@ -7,6 +7,8 @@
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeAnchor : public VrmlNodeOf<VrmlNodeAnchor, VrmlNodeGroup> {
 public:
     static constexpr const char* kTypeName = "Anchor";
@@ -37,3 +39,5 @@ private:
     VrmlMFString parameter_;
     VrmlMFString url_;
 };
+
+}  // namespace orrery

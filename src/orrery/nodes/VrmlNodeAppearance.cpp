@@ -8,6 +8,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeAppearance::fieldTable()
 {
     using Self = VrmlNodeAppearance;
@@ -62,3 +64,5 @@ void VrmlNodeAppearance::render(Viewer* viewer)
     }
     clearChanged();
 }
+
+}  // namespace orrery

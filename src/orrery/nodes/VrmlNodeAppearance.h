@@ -5,6 +5,8 @@
 #include "orrery/node/VrmlNodeChild.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeAppearance : public VrmlNodeOf<VrmlNodeAppearance, VrmlNodeChild> {
 public:
     static constexpr const char* kTypeName = "Appearance";
@@ -29,3 +31,5 @@ private:
     VrmlSFNode texture_;
     VrmlSFNode textureTransform_;
 };
+
+}  // namespace orrery

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ostream>
 
+namespace orrery {
+
 namespace {
 
 constexpr SceneKindList kAudioClips{&VrmlScene::registerAudioClip, &VrmlScene::unregisterAudioClip};
@@ -106,3 +108,5 @@ void VrmlNodeAudioClip::update(double now)
         emitEvent(now, "isActive", isActive_);
     }
 }
+
+}  // namespace orrery

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace orrery {
+
 class MediaSound;
 
 class VrmlNodeAudioClip : public VrmlNodeOf<VrmlNodeAudioClip, VrmlNode> {
@@ -65,3 +67,5 @@ private:
     std::unique_ptr<MediaSound> sound_;  // owned; a copy starts without it
     bool loadTried_ = false;  // the current url list was tried
 };
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeBillboard::fieldTable()
 {
     using Self = VrmlNodeBillboard;
@@ -63,3 +65,5 @@ void VrmlNodeBillboard::applyInverseTransform(Viewer* viewer)
 {
     if (VrmlNode* parent = enclosingTransform()) parent->applyInverseTransform(viewer);
 }
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeBillboard : public VrmlNodeOf<VrmlNodeBillboard, VrmlNodeGroup> {
 public:
     static constexpr const char* kTypeName = "Billboard";
@@ -32,3 +34,5 @@ private:
     VrmlNode* billboardParent_ = nullptr;   // not counted
     Viewer::Object billboardHandle_ = 0;
 };
+
+}  // namespace orrery

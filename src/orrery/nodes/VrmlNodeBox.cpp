@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeBox::fieldTable()
 {
     using Self = VrmlNodeBox;
@@ -27,3 +29,5 @@ Viewer::Object VrmlNodeBox::makeViewerObject(Viewer* viewer)
 {
     return viewer->insertBox(size_.x(), size_.y(), size_.z());
 }
+
+}  // namespace orrery

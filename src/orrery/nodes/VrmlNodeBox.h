@@ -5,6 +5,8 @@
 #include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
+namespace orrery {
+
 class VrmlNodeBox : public VrmlNodeOf<VrmlNodeBox, VrmlNodeGeometry> {
 public:
     static constexpr const char* kTypeName = "Box";
@@ -27,3 +29,5 @@ private:
 
     VrmlSFVec3f size_{2, 2, 2};
 };
+
+}  // namespace orrery

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeCollision::fieldTable()
 {
     using Self = VrmlNodeCollision;
@@ -19,3 +21,5 @@ const VrmlFieldTable& VrmlNodeCollision::fieldTable()
 
 VrmlNodeCollision::VrmlNodeCollision(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
+
+}  // namespace orrery

@@ -8,6 +8,8 @@
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeCollision : public VrmlNodeOf<VrmlNodeCollision, VrmlNodeGroup> {
 public:
     static constexpr const char* kTypeName = "Collision";
@@ -29,3 +31,5 @@ private:
     VrmlSFNode proxy_;
     VrmlSFTime collideTime_;
 };
+
+}  // namespace orrery

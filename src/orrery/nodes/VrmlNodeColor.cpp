@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeColor::fieldTable()
 {
     using Self = VrmlNodeColor;
@@ -17,3 +19,5 @@ const VrmlFieldTable& VrmlNodeColor::fieldTable()
 
 VrmlNodeColor::VrmlNodeColor(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeColor : public VrmlNodeOf<VrmlNodeColor, VrmlNode> {
 public:
     static constexpr const char* kTypeName = "Color";
@@ -24,3 +26,5 @@ private:
 
     VrmlMFColor color_;
 };
+
+}  // namespace orrery

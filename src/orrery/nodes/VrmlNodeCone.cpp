@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeCone::fieldTable()
 {
     using Self = VrmlNodeCone;
@@ -24,3 +26,5 @@ Viewer::Object VrmlNodeCone::makeViewerObject(Viewer* viewer)
 {
     return viewer->insertCone(height_.get(), bottomRadius_.get(), bottom_.get(), side_.get());
 }
+
+}  // namespace orrery

@@ -6,6 +6,8 @@
 #include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
+namespace orrery {
+
 class VrmlNodeCone : public VrmlNodeOf<VrmlNodeCone, VrmlNodeGeometry> {
 public:
     static constexpr const char* kTypeName = "Cone";
@@ -32,3 +34,5 @@ private:
     VrmlSFFloat height_{2.0f};
     VrmlSFBool side_{true};
 };
+
+}  // namespace orrery

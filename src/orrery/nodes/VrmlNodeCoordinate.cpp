@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeCoordinate::fieldTable()
 {
     using Self = VrmlNodeCoordinate;
@@ -17,3 +19,5 @@ const VrmlFieldTable& VrmlNodeCoordinate::fieldTable()
 
 VrmlNodeCoordinate::VrmlNodeCoordinate(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
+
+}  // namespace orrery

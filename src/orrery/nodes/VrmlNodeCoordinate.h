@@ -5,6 +5,8 @@
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeCoordinate : public VrmlNodeOf<VrmlNodeCoordinate, VrmlNode> {
 public:
     static constexpr const char* kTypeName = "Coordinate";
@@ -24,3 +26,5 @@ private:
 
     VrmlMFVec3f point_;
 };
+
+}  // namespace orrery

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeCylinder::fieldTable()
 {
     using Self = VrmlNodeCylinder;
@@ -27,3 +29,5 @@ Viewer::Object VrmlNodeCylinder::makeViewerObject(Viewer* viewer)
     return viewer->insertCylinder(height_.get(), radius_.get(), bottom_.get(), side_.get(),
                                   top_.get());
 }
+
+}  // namespace orrery

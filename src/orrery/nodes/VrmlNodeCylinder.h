@@ -6,6 +6,8 @@
 #include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
+namespace orrery {
+
 class VrmlNodeCylinder : public VrmlNodeOf<VrmlNodeCylinder, VrmlNodeGeometry> {
 public:
     static constexpr const char* kTypeName = "Cylinder";
@@ -34,3 +36,5 @@ private:
     VrmlSFBool side_{true};
     VrmlSFBool top_{true};
 };
+
+}  // namespace orrery

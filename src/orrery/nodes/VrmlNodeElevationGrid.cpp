@@ -7,6 +7,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeElevationGrid::fieldTable()
 {
     using Self = VrmlNodeElevationGrid;
@@ -68,3 +70,5 @@ Viewer::Object VrmlNodeElevationGrid::makeViewerObject(Viewer* viewer)
     if (texCoord_.get()) texCoord_.get()->clearChanged();
     return handle;
 }
+
+}  // namespace orrery

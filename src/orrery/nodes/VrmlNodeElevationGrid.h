@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace orrery {
+
 class VrmlNodeElevationGrid : public VrmlNodeOf<VrmlNodeElevationGrid, VrmlNodeGeometry> {
 public:
     static constexpr const char* kTypeName = "ElevationGrid";
@@ -55,3 +57,5 @@ private:
     VrmlSFInt zDimension_{0};
     VrmlSFFloat zSpacing_{1.0f};
 };
+
+}  // namespace orrery

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeExtrusion::fieldTable()
 {
     using Self = VrmlNodeExtrusion;
@@ -46,3 +48,5 @@ Viewer::Object VrmlNodeExtrusion::makeViewerObject(Viewer* viewer)
                                    scale_.get(), crossSection_.size(), crossSection_.get(),
                                    spine_.size(), spine_.get());
 }
+
+}  // namespace orrery

@@ -12,6 +12,8 @@
 
 #include <array>
 
+namespace orrery {
+
 class VrmlNodeExtrusion : public VrmlNodeOf<VrmlNodeExtrusion, VrmlNodeGeometry> {
 public:
     static constexpr const char* kTypeName = "Extrusion";
@@ -54,3 +56,5 @@ private:
     VrmlSFBool solid_{true};
     VrmlMFVec3f spine_{kDefaultSpine.size() / 3, kDefaultSpine.data()};
 };
+
+}  // namespace orrery

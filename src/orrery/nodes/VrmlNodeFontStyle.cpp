@@ -5,6 +5,8 @@
 #include <ostream>
 #include <cstring>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeFontStyle::fieldTable()
 {
     using Self = VrmlNodeFontStyle;
@@ -57,3 +59,5 @@ bool VrmlNodeFontStyle::isDefaultStyle(const VrmlField& value)
     const VrmlSFString& style = *value.asSFString();
     return style.isNull() || style.str() == "PLAIN";
 }
+
+}  // namespace orrery

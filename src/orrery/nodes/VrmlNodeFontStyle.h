@@ -8,6 +8,8 @@
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeFontStyle : public VrmlNodeOf<VrmlNodeFontStyle, VrmlNode> {
 public:
     static constexpr const char* kTypeName = "FontStyle";
@@ -51,3 +53,5 @@ private:
     VrmlSFString style_{"PLAIN"};
     VrmlSFBool topToBottom_{true};
 };
+
+}  // namespace orrery

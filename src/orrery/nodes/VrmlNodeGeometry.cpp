@@ -1,5 +1,7 @@
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
+namespace orrery {
+
 void VrmlNodeGeometry::render(Viewer* viewer)
 {
     if (viewerHandle_ && isChanged()) {
@@ -13,3 +15,5 @@ void VrmlNodeGeometry::render(Viewer* viewer)
     viewerHandle_ = makeViewerObject(viewer);
     clearChanged();
 }
+
+}  // namespace orrery

@@ -6,6 +6,8 @@
 #include "orrery/node/Viewer.h"
 #include "orrery/node/VrmlNode.h"
 
+namespace orrery {
+
 class VrmlNodeGeometry : public VrmlNode {
 public:
     explicit VrmlNodeGeometry(VrmlScene* scene) : VrmlNode(scene) {}
@@ -29,3 +31,5 @@ protected:
 
     Viewer::Object viewerHandle_ = 0;
 };
+
+}  // namespace orrery

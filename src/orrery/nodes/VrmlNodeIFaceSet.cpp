@@ -9,6 +9,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeIFaceSet::fieldTable()
 {
     using Self = VrmlNodeIFaceSet;
@@ -80,3 +82,5 @@ Viewer::Object VrmlNodeIFaceSet::makeViewerObject(Viewer* viewer)
         if (property) property->clearChanged();
     return handle;
 }
+
+}  // namespace orrery

@@ -9,6 +9,8 @@
 #include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeIndexedSet.h"
 
+namespace orrery {
+
 class VrmlNodeIFaceSet : public VrmlNodeOf<VrmlNodeIFaceSet, VrmlNodeIndexedSet> {
 public:
     static constexpr const char* kTypeName = "IndexedFaceSet";
@@ -45,3 +47,5 @@ private:
     VrmlSFBool solid_{true};
     VrmlMFInt texCoordIndex_;
 };
+
+}  // namespace orrery

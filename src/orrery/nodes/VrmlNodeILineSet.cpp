@@ -4,6 +4,8 @@
 #include "orrery/nodes/VrmlNodeColor.h"
 #include "orrery/nodes/VrmlNodeCoordinate.h"
 
+namespace orrery {
+
 VrmlNodeILineSet::VrmlNodeILineSet(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
 Viewer::Object VrmlNodeILineSet::makeViewerObject(Viewer* viewer)
@@ -22,3 +24,5 @@ Viewer::Object VrmlNodeILineSet::makeViewerObject(Viewer* viewer)
     if (coord_.get()) coord_.get()->clearChanged();
     return handle;
 }
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 #include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeIndexedSet.h"
 
+namespace orrery {
+
 class VrmlNodeILineSet : public VrmlNodeOf<VrmlNodeILineSet, VrmlNodeIndexedSet> {
 public:
     static constexpr const char* kTypeName = "IndexedLineSet";
@@ -20,3 +22,5 @@ protected:
     // No entries of its own (the shared ones come from the base).
     static const VrmlFieldTable& fieldTable() { return VrmlFieldTable::none(); }
 };
+
+}  // namespace orrery

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <utility>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeImageTexture::fieldTable()
 {
     using Self = VrmlNodeImageTexture;
@@ -106,3 +108,5 @@ void VrmlNodeImageTexture::render(Viewer* viewer)
     }
     clearChanged();
 }
+
+}  // namespace orrery

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace orrery {
+
 class MediaImage;
 
 class VrmlNodeImageTexture : public VrmlNodeOf<VrmlNodeImageTexture, VrmlNodeTexture> {
@@ -56,3 +58,5 @@ private:
     std::vector<unsigned char> scaledPixels_;
     Viewer::TextureObject textureHandle_ = 0;
 };
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeIndexedSet::fieldTable()
 {
     using Self = VrmlNodeIndexedSet;
@@ -32,3 +34,5 @@ VrmlNodeColor* VrmlNodeIndexedSet::colorNode()
 {
     return color_.get() ? color_.get()->asColor() : nullptr;
 }
+
+}  // namespace orrery

@@ -8,6 +8,8 @@
 #include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
+namespace orrery {
+
 class VrmlNodeIndexedSet : public VrmlNodeOf<VrmlNodeIndexedSet, VrmlNodeGeometry> {
 public:
     // No type of its own: the shared entries join each subclass's declaration.
@@ -34,3 +36,5 @@ protected:
     VrmlSFBool colorPerVertex_{true};
     VrmlMFInt coordIndex_;
 };
+
+}  // namespace orrery

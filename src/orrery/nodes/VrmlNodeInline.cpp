@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeInline::fieldTable()
 {
     using Self = VrmlNodeInline;
@@ -95,3 +97,5 @@ void VrmlNodeInline::loadInline(const char* baseUrl)
     removeAllChildren();
     addChildren(*world->nodes);
 }
+
+}  // namespace orrery

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace orrery {
+
 class VrmlNodeInline : public VrmlNodeOf<VrmlNodeInline, VrmlNodeGroup> {
 public:
     static constexpr const char* kTypeName = "Inline";
@@ -42,3 +44,5 @@ private:
     std::shared_ptr<VrmlScope> scope_;  // shared with other Inlines of the same url
     bool loaded_ = false;
 };
+
+}  // namespace orrery

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeLOD::fieldTable()
 {
     using Self = VrmlNodeLOD;
@@ -56,3 +58,5 @@ void VrmlNodeLOD::render(Viewer* viewer)
     for (std::size_t i = 0; i < level_.size(); ++i)
         if (VrmlNode* level = level_[i]) level->clearChanged();
 }
+
+}  // namespace orrery

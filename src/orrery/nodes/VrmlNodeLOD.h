@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+namespace orrery {
+
 class VrmlNodeLOD : public VrmlNodeOf<VrmlNodeLOD, VrmlNodeChild> {
 public:
     static constexpr const char* kTypeName = "LOD";
@@ -38,3 +40,5 @@ private:
     VrmlSFVec3f center_;
     VrmlMFFloat range_;
 };
+
+}  // namespace orrery

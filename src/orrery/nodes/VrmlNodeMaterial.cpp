@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeMaterial::fieldTable()
 {
     using Self = VrmlNodeMaterial;
@@ -29,3 +31,5 @@ void VrmlNodeMaterial::render(Viewer* viewer)
                         shininess_.get(), specularColor_.get(), transparency_.get());
     clearChanged();
 }
+
+}  // namespace orrery

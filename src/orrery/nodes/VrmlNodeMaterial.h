@@ -6,6 +6,8 @@
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeMaterial : public VrmlNodeOf<VrmlNodeMaterial, VrmlNode> {
 public:
     static constexpr const char* kTypeName = "Material";
@@ -36,3 +38,5 @@ private:
     VrmlSFColor specularColor_{0, 0, 0};
     VrmlSFFloat transparency_{0.0f};
 };
+
+}  // namespace orrery

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ostream>
 
+namespace orrery {
+
 namespace {
 
 const SceneKindList kMovies{&VrmlScene::registerMovie, &VrmlScene::unregisterMovie};
@@ -201,3 +203,5 @@ void VrmlNodeMovieTexture::update(double time)
     frame_ = static_cast<int>(next);
     markChanged();
 }
+
+}  // namespace orrery

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace orrery {
+
 class MediaImage;
 
 class VrmlNodeMovieTexture : public VrmlNodeOf<VrmlNodeMovieTexture, VrmlNodeTexture> {
@@ -85,3 +87,5 @@ private:
     double frameStartTime_ = -1.0;
     Viewer::TextureObject textureHandle_ = 0;
 };
+
+}  // namespace orrery

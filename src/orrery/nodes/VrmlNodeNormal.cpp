@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeNormal::fieldTable()
 {
     using Self = VrmlNodeNormal;
@@ -17,3 +19,5 @@ const VrmlFieldTable& VrmlNodeNormal::fieldTable()
 
 VrmlNodeNormal::VrmlNodeNormal(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeNormal : public VrmlNodeOf<VrmlNodeNormal, VrmlNode> {
 public:
     static constexpr const char* kTypeName = "Normal";
@@ -24,3 +26,5 @@ private:
 
     VrmlMFVec3f vector_;
 };
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <utility>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodePixelTexture::fieldTable()
 {
     using Self = VrmlNodePixelTexture;
@@ -53,3 +55,5 @@ void VrmlNodePixelTexture::render(Viewer* viewer)
     }
     clearChanged();
 }
+
+}  // namespace orrery

@@ -6,6 +6,8 @@
 #include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeTexture.h"
 
+namespace orrery {
+
 class VrmlNodePixelTexture : public VrmlNodeOf<VrmlNodePixelTexture, VrmlNodeTexture> {
 public:
     static constexpr const char* kTypeName = "PixelTexture";
@@ -42,3 +44,5 @@ private:
     VrmlSFBool repeatT_{true};
     Viewer::TextureObject textureHandle_ = 0;
 };
+
+}  // namespace orrery

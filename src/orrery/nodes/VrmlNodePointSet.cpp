@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodePointSet::fieldTable()
 {
     using Self = VrmlNodePointSet;
@@ -36,3 +38,5 @@ Viewer::Object VrmlNodePointSet::makeViewerObject(Viewer* viewer)
     if (coord_.get()) coord_.get()->clearChanged();
     return handle;
 }
+
+}  // namespace orrery

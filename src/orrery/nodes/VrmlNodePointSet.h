@@ -5,6 +5,8 @@
 #include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
+namespace orrery {
+
 class VrmlNodePointSet : public VrmlNodeOf<VrmlNodePointSet, VrmlNodeGeometry> {
 public:
     static constexpr const char* kTypeName = "PointSet";
@@ -26,3 +28,5 @@ private:
     VrmlSFNode color_;
     VrmlSFNode coord_;
 };
+
+}  // namespace orrery

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ostream>
 
+namespace orrery {
+
 namespace {
 
 constexpr SceneKindList kScripts{&VrmlScene::registerScript, &VrmlScene::unregisterScript};
@@ -266,3 +268,5 @@ void VrmlNodeScript::update(double now)
 {
     if (engine_) engine_->update(now);
 }
+
+}  // namespace orrery

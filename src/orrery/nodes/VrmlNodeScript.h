@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace orrery {
+
 class VrmlNodeScript;
 
 // What runs a Script's code. An engine receives the Script's eventIns and answers
@@ -122,3 +124,5 @@ private:
     DeclarationList fields_;
     int eventsHandled_ = 0;
 };
+
+}  // namespace orrery

@@ -7,6 +7,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeShape::fieldTable()
 {
     using Self = VrmlNodeShape;
@@ -57,3 +59,5 @@ void VrmlNodeShape::render(Viewer* viewer)
     }
     clearChanged();
 }
+
+}  // namespace orrery

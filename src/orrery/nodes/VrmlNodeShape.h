@@ -6,6 +6,8 @@
 #include "orrery/node/VrmlNodeChild.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeShape : public VrmlNodeOf<VrmlNodeShape, VrmlNodeChild> {
 public:
     static constexpr const char* kTypeName = "Shape";
@@ -29,3 +31,5 @@ private:
     VrmlSFNode geometry_;
     Viewer::Object viewerHandle_ = 0;
 };
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ostream>
 
+namespace orrery {
+
 namespace {
 
 bool isSoundSource(VrmlNode* node)
@@ -48,3 +50,5 @@ void VrmlNodeSound::render(Viewer* viewer)
     if (source && visitIsChanged(source)) visitRender(source, viewer);
     clearChanged();
 }
+
+}  // namespace orrery

@@ -11,6 +11,8 @@
 #include "orrery/node/VrmlNodeChild.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeSound : public VrmlNodeOf<VrmlNodeSound, VrmlNodeChild> {
 public:
     static constexpr const char* kTypeName = "Sound";
@@ -49,3 +51,5 @@ private:
     VrmlSFNode source_;
     VrmlSFBool spatialize_{true};
 };
+
+}  // namespace orrery

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeSphere::fieldTable()
 {
     using Self = VrmlNodeSphere;
@@ -28,3 +30,5 @@ Viewer::Object VrmlNodeSphere::makeViewerObject(Viewer* viewer)
 {
     return viewer->insertSphere(radius_.get());
 }
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 #include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
+namespace orrery {
+
 class VrmlNodeSphere : public VrmlNodeOf<VrmlNodeSphere, VrmlNodeGeometry> {
 public:
     static constexpr const char* kTypeName = "Sphere";
@@ -27,3 +29,5 @@ private:
 
     VrmlSFFloat radius_{1.0f};
 };
+
+}  // namespace orrery

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeSwitch::fieldTable()
 {
     using Self = VrmlNodeSwitch;
@@ -37,3 +39,5 @@ void VrmlNodeSwitch::render(Viewer* viewer)
     if (VrmlNode* selected = selectedChoice()) VrmlNode::visitRender(selected, viewer);
     clearChanged();
 }
+
+}  // namespace orrery

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace orrery {
+
 class VrmlNodeSwitch : public VrmlNodeOf<VrmlNodeSwitch, VrmlNodeChild> {
 public:
     static constexpr const char* kTypeName = "Switch";
@@ -37,3 +39,5 @@ private:
     VrmlMFNode choice_;
     VrmlSFInt whichChoice_{-1};
 };
+
+}  // namespace orrery

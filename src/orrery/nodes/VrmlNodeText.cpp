@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeText::fieldTable()
 {
     using Self = VrmlNodeText;
@@ -47,3 +49,5 @@ Viewer::Object VrmlNodeText::makeViewerObject(Viewer* viewer)
     for (std::size_t i = 0; i < string_.size(); ++i) strings[i] = string_[i];
     return viewer->insertText(justify, size, strings.size(), strings.data());
 }
+
+}  // namespace orrery

@@ -8,6 +8,8 @@
 #include "orrery/node/VrmlNodeOf.h"
 #include "orrery/nodes/VrmlNodeGeometry.h"
 
+namespace orrery {
+
 class VrmlNodeText : public VrmlNodeOf<VrmlNodeText, VrmlNodeGeometry> {
 public:
     static constexpr const char* kTypeName = "Text";
@@ -33,3 +35,5 @@ private:
     VrmlMFFloat length_;
     VrmlSFFloat maxExtent_{0.0f};
 };
+
+}  // namespace orrery

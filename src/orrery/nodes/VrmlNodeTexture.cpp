@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace orrery {
+
 void VrmlNodeTexture::addToScene(VrmlScene* scene, const char* relativeUrl)
 {
     scene_ = scene;
@@ -40,3 +42,5 @@ bool VrmlNodeTexture::fitPixels(Viewer* viewer, int width, int height, int compo
     }
     return true;
 }
+
+}  // namespace orrery

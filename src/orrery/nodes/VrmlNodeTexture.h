@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace orrery {
+
 class VrmlNodeTexture : public VrmlNode {
 public:
     explicit VrmlNodeTexture(VrmlScene* scene) : VrmlNode(scene) {}
@@ -51,3 +53,5 @@ protected:
 
     VrmlSFString baseUrl_;
 };
+
+}  // namespace orrery

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeTextureCoordinate::fieldTable()
 {
     using Self = VrmlNodeTextureCoordinate;
@@ -17,3 +19,5 @@ const VrmlFieldTable& VrmlNodeTextureCoordinate::fieldTable()
 
 VrmlNodeTextureCoordinate::VrmlNodeTextureCoordinate(VrmlScene* scene) : VrmlNodeOf(scene) {}
 
+
+}  // namespace orrery

@@ -5,6 +5,8 @@
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeTextureCoordinate : public VrmlNodeOf<VrmlNodeTextureCoordinate, VrmlNode> {
 public:
     static constexpr const char* kTypeName = "TextureCoordinate";
@@ -24,3 +26,5 @@ private:
 
     VrmlMFVec2f point_;
 };
+
+}  // namespace orrery

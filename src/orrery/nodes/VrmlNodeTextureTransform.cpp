@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeTextureTransform::fieldTable()
 {
     using Self = VrmlNodeTextureTransform;
@@ -26,3 +28,5 @@ void VrmlNodeTextureTransform::render(Viewer* viewer)
     viewer->setTextureTransform(center_.get(), rotation_.get(), scale_.get(), translation_.get());
     clearChanged();
 }
+
+}  // namespace orrery

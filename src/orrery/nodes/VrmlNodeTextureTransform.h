@@ -6,6 +6,8 @@
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeTextureTransform : public VrmlNodeOf<VrmlNodeTextureTransform, VrmlNode> {
 public:
     static constexpr const char* kTypeName = "TextureTransform";
@@ -32,3 +34,5 @@ private:
     VrmlSFVec2f scale_{1, 1};
     VrmlSFVec2f translation_{0, 0};
 };
+
+}  // namespace orrery

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+namespace orrery {
+
 namespace {
 
 constexpr SceneKindList kTimeSensors{&VrmlScene::registerTimeSensor,
@@ -125,3 +127,5 @@ void VrmlNodeTimeSensor::update(double now)
     // A running clock wants the next update as soon as possible.
     if (isActive_.get() && scene_) scene_->requestUpdateWithin(0.0);
 }
+
+}  // namespace orrery

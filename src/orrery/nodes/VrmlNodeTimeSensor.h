@@ -8,6 +8,8 @@
 #include "orrery/node/VrmlNodeChild.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeTimeSensor : public VrmlNodeOf<VrmlNodeTimeSensor, VrmlNodeChild> {
 public:
     static constexpr const char* kTypeName = "TimeSensor";
@@ -49,3 +51,5 @@ private:
     VrmlSFBool isActive_{false};
     double lastTime_ = -1.0;  // time of the last update
 };
+
+}  // namespace orrery

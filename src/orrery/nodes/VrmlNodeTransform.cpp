@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeTransform::fieldTable()
 {
     using Self = VrmlNodeTransform;
@@ -85,3 +87,5 @@ void VrmlNodeTransform::applyInverseTransform(Viewer* viewer)
     const float translation[3] = {-translation_.x(), -translation_.y(), -translation_.z()};
     viewer->setTransform(center_.get(), rotation, scale, scaleOrientation_.get(), translation);
 }
+
+}  // namespace orrery

@@ -7,6 +7,8 @@
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeTransform : public VrmlNodeOf<VrmlNodeTransform, VrmlNodeGroup> {
 public:
     static constexpr const char* kTypeName = "Transform";
@@ -40,3 +42,5 @@ private:
     VrmlSFVec3f translation_;
     Viewer::Object transformHandle_ = 0;   // the Transform's own viewer object
 };
+
+}  // namespace orrery

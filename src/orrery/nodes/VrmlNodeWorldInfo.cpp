@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+namespace orrery {
+
 const VrmlFieldTable& VrmlNodeWorldInfo::fieldTable()
 {
     using Self = VrmlNodeWorldInfo;
@@ -20,3 +22,5 @@ VrmlNodeWorldInfo::VrmlNodeWorldInfo(VrmlScene* scene)
 {
 }
 
+
+}  // namespace orrery

@@ -7,6 +7,8 @@
 #include "orrery/node/VrmlNodeChild.h"
 #include "orrery/node/VrmlNodeOf.h"
 
+namespace orrery {
+
 class VrmlNodeWorldInfo : public VrmlNodeOf<VrmlNodeWorldInfo, VrmlNodeChild> {
 public:
     static constexpr const char* kTypeName = "WorldInfo";
@@ -24,3 +26,5 @@ private:
     VrmlMFString info_;
     VrmlSFString title_;
 };
+
+}  // namespace orrery

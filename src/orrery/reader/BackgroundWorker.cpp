@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace orrery {
+
 BackgroundWorker::BackgroundWorker() : thread_([this] { run(); }) {}
 
 BackgroundWorker::~BackgroundWorker()
@@ -51,3 +53,5 @@ void BackgroundWorker::run()
         changed_.notify_all();
     }
 }
+
+}  // namespace orrery

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+namespace orrery {
+
 class BackgroundWorker {
 public:
     BackgroundWorker();
@@ -32,3 +34,5 @@ private:
     bool stopping_ = false;
     std::thread thread_;
 };
+
+}  // namespace orrery

@@ -8,6 +8,8 @@
 
 #include "orrery/reader/InputSource.h"
 
+namespace orrery {
+
 class ByteInputSource final : public InputSource {
 public:
     explicit ByteInputSource(std::string_view bytes) : rest_(bytes) {}
@@ -21,3 +23,5 @@ public:
 private:
     std::string_view rest_;
 };
+
+}  // namespace orrery

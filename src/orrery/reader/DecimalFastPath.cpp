@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace orrery {
+
 namespace {
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -61,3 +63,5 @@ bool decimalFastPath(const char* p, const char* last, double& value)
     value = negative ? -result : result;
     return true;
 }
+
+}  // namespace orrery

@@ -7,6 +7,8 @@
 
 #include "orrery/node/System.h"
 
+namespace orrery {
+
 namespace {
 constexpr std::size_t kCompressedChunk = 256 * 1024;
 constexpr unsigned char kGzipMagic0 = 0x1f;
@@ -113,3 +115,5 @@ std::unique_ptr<InputSource> openWorldInput(std::unique_ptr<InputSource> raw, co
     if (compressed) return std::make_unique<GzipInputSource>(std::move(replayed), url);
     return replayed;
 }
+
+}  // namespace orrery

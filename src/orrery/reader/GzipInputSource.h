@@ -9,6 +9,8 @@
 
 #include "orrery/reader/InputSource.h"
 
+namespace orrery {
+
 // Replays a few bytes already taken from a source, then reads the rest of it.
 class PrefixedInputSource final : public InputSource {
 public:
@@ -57,3 +59,5 @@ bool startsWithGzipMagic(const char* bytes, std::size_t count);
 // Looks at the first bytes of `raw`: a gzip stream is returned wrapped in a
 // GzipInputSource, anything else unchanged (with the peeked bytes put back).
 std::unique_ptr<InputSource> openWorldInput(std::unique_ptr<InputSource> raw, const std::string& url);
+
+}  // namespace orrery

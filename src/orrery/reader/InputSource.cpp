@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace orrery {
+
 std::size_t FileInputSource::read(char* buffer, std::size_t capacity) {
     if (!file_) return 0;
     return std::fread(buffer, 1, capacity, file_);
@@ -24,3 +26,5 @@ std::size_t TextInputSource::read(char* buffer, std::size_t capacity) {
     rest_.remove_prefix(count);
     return count;
 }
+
+}  // namespace orrery

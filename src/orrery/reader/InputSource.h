@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace orrery {
+
 class InputSource {
 public:
     virtual ~InputSource() = default;
@@ -39,3 +41,5 @@ public:
 private:
     std::string_view rest_;
 };
+
+}  // namespace orrery

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace orrery {
+
 template <typename Number>
 struct NumberRun {
     // A start: offset from the stretch's first byte; the top bit set when the number is glued
@@ -40,3 +42,5 @@ struct NumberRun {
         failed = false;
     }
 };
+
+}  // namespace orrery

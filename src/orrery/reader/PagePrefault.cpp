@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #endif
 
+namespace orrery {
+
 void prefaultPages(void* data, std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
@@ -19,3 +21,5 @@ void prefaultPages(void* data, std::size_t bytes)
     (void)bytes;
 #endif
 }
+
+}  // namespace orrery

@@ -14,6 +14,8 @@
 #include "orrery/nodes/NodeCycles.h"
 #include "orrery/nodes/VrmlNodeScript.h"
 
+namespace orrery {
+
 namespace {
 
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -730,3 +732,5 @@ void VrmlParser::addScriptField(VrmlField* value)
     }
     delete value;
 }
+
+}  // namespace orrery

@@ -39,6 +39,8 @@
 #include "orrery/node/Limits.h"
 #include "orrery/reader/Scanner.h"
 
+namespace orrery {
+
 class Doc;
 class VrmlMFNode;
 class VrmlNode;
@@ -167,3 +169,5 @@ private:
     std::unordered_set<VrmlNode*> resultSet_;
     std::vector<VrmlNode*> cycleAnchors_;  // counted
 };
+
+}  // namespace orrery

@@ -6,6 +6,8 @@
 #include <sched.h>
 #endif
 
+namespace orrery {
+
 bool twoCoresFree()
 {
     static const bool free = [] {
@@ -17,3 +19,5 @@ bool twoCoresFree()
     }();
     return free;
 }
+
+}  // namespace orrery

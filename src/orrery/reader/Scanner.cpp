@@ -19,6 +19,8 @@
 #include <sys/mman.h>
 #endif
 
+namespace orrery {
+
 namespace {
 
 // Size of one read from the source; the buffer holds one chunk and grows only when a
@@ -1189,3 +1191,5 @@ int VrmlScanner::scanImagePixels(VrmlToken& token) {
     imagePixels_ = std::vector<unsigned char>();
     return finishValue(TOK_SFIMAGE);
 }
+
+}  // namespace orrery

@@ -27,6 +27,8 @@
 #include "orrery/reader/InputSource.h"
 #include "orrery/reader/NumberRun.h"
 
+namespace orrery {
+
 // Token codes: 0 is the end of input, 1 to 255 a single character (its byte value),
 // and from 258 on the named tokens below.
 enum VrmlTokenCode : int {
@@ -258,3 +260,5 @@ private:
     // Last member: destroyed first, so its job never outlives the buffer it reads.
     std::unique_ptr<BackgroundWorker> worker_;
 };
+
+}  // namespace orrery

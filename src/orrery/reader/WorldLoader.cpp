@@ -22,6 +22,8 @@
 #include "orrery/reader/Parser.h"
 #include "orrery/reader/Scanner.h"
 
+namespace orrery {
+
 namespace {
 
 const char* orNull(const char* text) { return text ? text : "<null>"; }
@@ -213,3 +215,5 @@ VrmlNodeDecl* WorldLoader::readProto(const VrmlMFString* urls, const Doc* base)
     }
     return found;
 }
+
+}  // namespace orrery

@@ -20,6 +20,8 @@
 
 #include "orrery/node/DocumentLoader.h"
 
+namespace orrery {
+
 class WorldLoader : public DocumentLoader {
 public:
     // Most Inline documents one load reads, and the deepest chain of Inlines.
@@ -71,3 +73,5 @@ private:
     std::unordered_map<std::string, InlineWorld> read_;  // by resolved url text
     std::vector<VrmlNode*> cycleAnchors_;                // counted
 };
+
+}  // namespace orrery

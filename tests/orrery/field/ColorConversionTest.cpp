@@ -5,6 +5,8 @@
 
 #include "orrery/field/VrmlSFColor.h"
 
+using namespace orrery;
+
 namespace {
 
 struct ColorCase {

@@ -13,6 +13,8 @@
 
 #include "orrery/field/Fields.h"
 
+using namespace orrery;
+
 namespace {
 
 std::string printed(const VrmlField& field)

@@ -10,6 +10,8 @@
 
 #include "orrery/field/Fields.h"
 
+using namespace orrery;
+
 namespace {
 
 TEST(FieldTypeTest, EveryNameMapsToItsCodeAndBack)

@@ -10,6 +10,8 @@
 #include "orrery/field/VrmlSFNode.h"
 #include "orrery/node/VrmlNode.h"
 
+using namespace orrery;
+
 namespace {
 
 // The smallest node there is; it tells when it is destroyed.

@@ -7,6 +7,8 @@
 
 #include "orrery/field/Fields.h"
 
+using namespace orrery;
+
 namespace {
 
 template <class List>

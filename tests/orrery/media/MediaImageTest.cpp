@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;

@@ -13,6 +13,9 @@
 #include "orrery/node/Doc.h"
 #include "support/SystemCapture.h"
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 namespace fs = std::filesystem;

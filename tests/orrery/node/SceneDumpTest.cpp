@@ -11,6 +11,10 @@
 #include "support/SceneTestSupport.h"
 #include "support/SystemCapture.h"
 
+using namespace orrery;
+using namespace vr2tarn;
+using namespace testsupport;
+
 namespace {
 
 const std::string kHeader = "#VRML V2.0 utf8\n";

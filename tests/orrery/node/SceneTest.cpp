@@ -24,6 +24,9 @@
 #include "support/SceneTestSupport.h"
 #include "support/SystemCapture.h"
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 TEST(Scene, LibraryNameAndVersion)

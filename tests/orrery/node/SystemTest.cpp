@@ -8,6 +8,9 @@
 #include <fstream>
 #include <string>
 
+using namespace orrery;
+using namespace testsupport;
+
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 

@@ -10,6 +10,9 @@
 #include <sstream>
 #include <string>
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 bool imageIsEmpty(const VrmlField& value)

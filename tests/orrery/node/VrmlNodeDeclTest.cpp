@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 struct DeclDeleter {

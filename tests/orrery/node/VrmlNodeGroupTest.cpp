@@ -16,6 +16,9 @@
 
 #include <sstream>
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 std::string printed(const VrmlNode& node)

@@ -12,6 +12,9 @@
 #include <sstream>
 #include <string>
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 // A family base with no type of its own: one plain field, one node field, written

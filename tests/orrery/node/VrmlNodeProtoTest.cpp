@@ -12,6 +12,9 @@
 
 #include <sstream>
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 // PROTO Box2 [ field SFFloat size 2  eventIn SFFloat poke  eventOut SFFloat out

@@ -13,6 +13,9 @@
 #include <vector>
 
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 // Records the eventIns it receives, in order, into a shared log.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 VrmlNodeDecl* newDecl(const char* name) { return new VrmlNodeDecl(name); }

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 struct TypeCase {

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 struct FieldValue {

@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 std::string printed(const VrmlNode& node)

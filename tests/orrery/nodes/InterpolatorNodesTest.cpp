@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 using MakeNode = std::function<VrmlNode*(VrmlScene*)>;

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 using Strings = std::vector<std::string>;

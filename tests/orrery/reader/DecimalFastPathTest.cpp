@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+using namespace orrery;
+
 namespace {
 
 double generalPath(const std::string& text)

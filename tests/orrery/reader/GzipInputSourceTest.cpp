@@ -7,6 +7,9 @@
 #include "orrery/reader/GzipInputSource.h"
 #include "support/SystemCapture.h"
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 std::string gzip(const std::string& text) {

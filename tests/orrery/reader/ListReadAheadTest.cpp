@@ -10,6 +10,8 @@
 
 #include "support/ConverterProcess.h"
 
+using namespace testsupport;
+
 namespace {
 
 // A small deterministic generator, so that the worlds are the same on every run.

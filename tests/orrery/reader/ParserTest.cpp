@@ -23,6 +23,9 @@
 #include "orrery/node/VrmlScene.h"
 #include "support/ParserTestSupport.h"
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 // ---------------------------------------------------------------------------------

@@ -12,6 +12,9 @@
 #include "orrery/reader/Scanner.h"
 #include "support/SystemCapture.h"
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 // Hands out a text a few bytes at a time, so that every token of a test input ends

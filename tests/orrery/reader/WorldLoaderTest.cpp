@@ -11,6 +11,9 @@
 #include "support/SceneTestSupport.h"
 #include "support/SystemCapture.h"
 
+using namespace orrery;
+using namespace testsupport;
+
 namespace {
 
 std::size_t occurrences(const std::string& text, const std::string& part)

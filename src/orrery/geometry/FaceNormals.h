@@ -1,0 +1,34 @@
+// Face normals and the crease-angle rule of VRML97: where a node gives no normals, two faces
+// are shaded smoothly into each other across an edge when their geometric normals are less
+// than creaseAngle apart, and the edge is a crease otherwise.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace orrery {
+
+struct UnitNormal {
+    double x = 0, y = 0, z = 0;
+    bool isZero() const { return x == 0 && y == 0 && z == 0; }
+};
+
+// The unit normal of the polygon whose corners are points[3 * corners[k]] (right-handed in
+// corner order), by Newell's method in double precision so that non-planar polygons get a
+// fair average; zero for a polygon without area. Every corner must name a point.
+UnitNormal newellNormal(std::span<const float> points, std::span<const int32_t> corners);
+
+// The normal of every face of an index list (faces ended by -1; the last needs none).
+std::vector<UnitNormal> faceNormals(std::span<const float> points, std::span<const int32_t> coordIndex);
+
+// The crease rule for two faces meeting at an edge, with cosCrease = cos(creaseAngle):
+// smooth when the normals are less than creaseAngle apart; a face without area is smooth
+// against everything.
+inline bool meetSmoothly(const UnitNormal& a, const UnitNormal& b, double cosCrease)
+{
+    if (a.isZero() || b.isZero()) return true;
+    return a.x * b.x + a.y * b.y + a.z * b.z > cosCrease;
+}
+
+}  // namespace orrery

@@ -22,13 +22,23 @@ UnitNormal newellNormal(std::span<const float> points, std::span<const int32_t> 
 // The normal of every face of an index list (faces ended by -1; the last needs none).
 std::vector<UnitNormal> faceNormals(std::span<const float> points, std::span<const int32_t> coordIndex);
 
-// The crease rule for two faces meeting at an edge, with cosCrease = cos(creaseAngle):
-// smooth when the normals are less than creaseAngle apart; a face without area is smooth
-// against everything.
-inline bool meetSmoothly(const UnitNormal& a, const UnitNormal& b, double cosCrease)
-{
-    if (a.isZero() || b.isZero()) return true;
-    return a.x * b.x + a.y * b.y + a.z * b.z > cosCrease;
-}
+// The crease rule of a node's creaseAngle for two faces that meet at an edge: smooth when
+// their normals are less than creaseAngle apart, a crease otherwise. A face without area is
+// smooth against everything; a crease angle of pi or more makes every edge smooth.
+class CreaseRule {
+public:
+    explicit CreaseRule(float creaseAngle);
+
+    bool everyEdgeSmooth() const { return everyEdgeSmooth_; }
+    bool smooth(const UnitNormal& a, const UnitNormal& b) const
+    {
+        if (everyEdgeSmooth_ || a.isZero() || b.isZero()) return true;
+        return a.x * b.x + a.y * b.y + a.z * b.z > cosCrease_;
+    }
+
+private:
+    double cosCrease_;
+    bool everyEdgeSmooth_;
+};
 
 }  // namespace orrery

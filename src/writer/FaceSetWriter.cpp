@@ -118,6 +118,7 @@ public:
     // Whether a kept face has a corner that repeats the one before it (an edge from a vertex to
     // itself): such a face set is rewritten without those corners first.
     bool hasRepeatedCorners() const { return hasRepeatedCorners_; }
+    std::size_t faceCount() const { return faceCount_; }
     std::size_t keptCount() const { return faceCount_ - droppedCount_; }
     std::size_t droppedCount() const { return droppedCount_; }
     bool keeps(int face) const { return droppedCount_ == 0 || !dropped_[static_cast<std::size_t>(face)]; }
@@ -441,22 +442,31 @@ namespace {
 
 // Edge pass of a face set without normals: every edge once, in order of first appearance,
 // hard where two of the faces that share it meet at a crease (the faces' own normals at least
-// the crease angle apart). Most edges have two faces; the faces after the second are kept
-// aside for the few that have more, each compared with all before it.
+// the crease angle apart). Each face's normal is found as the pass reaches it (in double
+// precision, kept as floats), and each edge remembers the face that created it: the second
+// face compares itself with that one. The rare edge of three faces or more is judged in a
+// second pass over all pairs of its faces.
 void findCreaseEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges, const CreaseRule& rule)
 {
     const std::span<const int32_t> coordIndex = data.coordIndex;
     const int32_t* index = coordIndex.data();
-    const std::vector<UnitNormal> normals = faceNormals(data.points, coordIndex);
-    constexpr uint32_t kNoFace = std::numeric_limits<uint32_t>::max();
+    std::vector<float> normals(3 * faces.faceCount());
+    const auto normalOf = [&normals](uint32_t f) {
+        const float* n = &normals[3 * static_cast<std::size_t>(f)];
+        return UnitNormal{n[0], n[1], n[2]};
+    };
     std::vector<uint32_t> creatingFace;
-    std::vector<uint32_t> secondFace;
     creatingFace.reserve(coordIndex.size() / 2);
-    secondFace.reserve(coordIndex.size() / 2);
-    std::unordered_map<uint32_t, std::vector<uint32_t>> laterFaces;
+    std::vector<bool> shared;  // a second face has come
+    shared.reserve(coordIndex.size() / 2);
+    std::unordered_map<uint32_t, std::vector<uint32_t>> crowded;  // edges of three faces or more
 
     faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
         const uint32_t own = static_cast<uint32_t>(f);
+        const UnitNormal normal = newellNormal(data.points, coordIndex.subspan(face.start, face.count));
+        float* stored = &normals[3 * static_cast<std::size_t>(own)];
+        stored[0] = static_cast<float>(normal.x), stored[1] = static_cast<float>(normal.y), stored[2] = static_cast<float>(normal.z);
+        const UnitNormal rounded = normalOf(own);
         for (std::size_t j = face.start; j < face.start + face.count; ++j) {
             prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
             const std::size_t k = nextCorner(face, j);
@@ -464,23 +474,34 @@ void findCreaseEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable
             if (match.index < 0) {
                 edges.add(j, k, match);
                 creatingFace.push_back(own);
-                secondFace.push_back(kNoFace);
+                shared.push_back(false);
                 continue;
             }
             const std::size_t e = static_cast<std::size_t>(match.index);
-            const UnitNormal& normal = normals[own];
-            bool smooth = rule.smooth(normal, normals[creatingFace[e]]);
-            if (secondFace[e] == kNoFace) {
-                secondFace[e] = own;
-            } else {
-                smooth = smooth && rule.smooth(normal, normals[secondFace[e]]);
-                std::vector<uint32_t>& later = laterFaces[static_cast<uint32_t>(e)];
-                for (uint32_t other : later) smooth = smooth && rule.smooth(normal, normals[other]);
-                later.push_back(own);
+            if (shared[e]) {
+                crowded[static_cast<uint32_t>(e)];
+                continue;
             }
-            if (!smooth) edges.markHard(e);
+            shared[e] = true;
+            if (!rule.smooth(rounded, normalOf(creatingFace[e]))) edges.markHard(e);
         }
     });
+    if (crowded.empty()) return;
+
+    faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
+        for (std::size_t j = face.start; j < face.start + face.count; ++j) {
+            const EdgeTable::Match match = edges.find(index[j], index[nextCorner(face, j)]);
+            const auto found = crowded.find(static_cast<uint32_t>(match.index));
+            if (found != crowded.end()) found->second.push_back(static_cast<uint32_t>(f));
+        }
+    });
+    for (const auto& [edge, around] : crowded) {
+        bool smooth = true;
+        for (std::size_t a = 0; a < around.size() && smooth; ++a)
+            for (std::size_t b = a + 1; b < around.size() && smooth; ++b)
+                smooth = rule.smooth(normalOf(around[a]), normalOf(around[b]));
+        if (!smooth) edges.markHard(edge);
+    }
 }
 
 }  // namespace

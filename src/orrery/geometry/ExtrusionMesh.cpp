@@ -225,9 +225,17 @@ void addTextureCoordinates(const ExtrusionShape& shape, const Layout& layout, Ge
         minZ = std::min(minZ, cs[2 * j + 1]), maxZ = std::max(maxZ, cs[2 * j + 1]);
     }
     const float extent = std::max(maxX - minX, maxZ - minZ);
-    const float size = extent > 0 && std::isfinite(extent) ? extent : 1.0f;
+    if (std::isfinite(extent)) {
+        const float size = extent > 0 ? extent : 1.0f;
+        for (std::size_t j = 0; j < layout.ringSize; ++j)
+            mesh.texCoords.insert(mesh.texCoords.end(), {(cs[2 * j] - minX) / size, (cs[2 * j + 1] - minZ) / size});
+        return;
+    }
+    // An extent beyond the float range is measured in double.
+    const double size = std::max(double(maxX) - minX, double(maxZ) - minZ);
     for (std::size_t j = 0; j < layout.ringSize; ++j)
-        mesh.texCoords.insert(mesh.texCoords.end(), {(cs[2 * j] - minX) / size, (cs[2 * j + 1] - minZ) / size});
+        mesh.texCoords.insert(mesh.texCoords.end(), {static_cast<float>((double(cs[2 * j]) - minX) / size),
+                                                     static_cast<float>((double(cs[2 * j + 1]) - minZ) / size)});
 }
 
 // One face: vertex and texture numbers in the order given, or reversed for ccw FALSE.

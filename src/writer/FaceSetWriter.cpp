@@ -1,6 +1,8 @@
 // Indexed face sets become the data of the current mesh: vertex, colour and texture
 // coordinate lists, then an edge list (shared edges found through the edge table, marked hard
-// where the normals on their two sides differ) and one polyFaces record per face.
+// where the normals on their two sides differ or, without normals, where the faces meet at the
+// crease angle) and one polyFaces record per face. A ccw FALSE face set has its faces written
+// the other way round, since the package takes the counterclockwise side as the front.
 //
 // Index lists come from the input and are never trusted: a face naming a vertex the mesh does
 // not have is dropped (the package would reject the whole mesh), a list too short for a

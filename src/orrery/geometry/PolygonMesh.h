@@ -16,10 +16,13 @@ namespace orrery {
 // - Faces are wound counter-clockwise seen from their front (a ccw FALSE source is turned
 //   round), have at least three corners and may be non-planar or concave (a `convex` FALSE
 //   source's faces are kept whole).
-// - Normals are per corner: the source's own normals, or those VRML97 makes from creaseAngle.
-//   Two faces meet smoothly across an edge exactly where their corner normals at both ends of
-//   the edge are equal; elsewhere the edge is hard.
+// - Normals are per corner: the source's own normals, or those VRML97 makes from creaseAngle
+//   (at each corner the sum of the normals of the faces around the vertex that meet this face
+//   at less than the crease angle). Two faces meet smoothly across an edge exactly where their
+//   corner normals at both ends of the edge are equal; elsewhere the edge is hard.
 // - Texture coordinates are the source's own or VRML97's default mapping for the node.
+// - A source list whose numbers reach past its values is treated as absent (normals by the
+//   crease angle, default texture coordinates, no colours).
 // - colors is empty when the source has no colours (the material's colour then applies);
 //   colorIndex is empty then as well.
 struct PolygonMesh {

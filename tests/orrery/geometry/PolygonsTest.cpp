@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "orrery/geometry/FaceNormals.h"
 #include "orrery/geometry/Polygons.h"
 #include "orrery/node/VrmlNode.h"
 #include "support/ParserTestSupport.h"
@@ -299,6 +300,31 @@ TEST(PolygonsTest, NodesWithoutASurfaceGiveNothing)
         if (p.mesh.has_value()) EXPECT_EQ(p.mesh->faceCount(), 0u);
     }
     EXPECT_FALSE(polygons("PointSet { }").mesh.has_value());
+}
+
+// Newell normals of whole index lists, and the crease rule between two faces.
+TEST(PolygonsTest, FaceNormalsAndTheCreaseRule)
+{
+    const std::vector<float> points = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1};
+    // A square, the same square turned round, a triangle standing up, a face without area,
+    // a face naming a point that does not exist, and an empty face; the last needs no -1.
+    const std::vector<int32_t> index = {0, 1, 2, 3, -1, 3, 2, 1, 0, -1, 0, 1, 4, -1, 0, 1, 0, -1, 0, 1, 7, -1, -1, 0, 4, 1};
+    const std::vector<UnitNormal> normals = faceNormals(points, index);
+    ASSERT_EQ(normals.size(), 7u);
+    const Vec want[7] = {{0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 1, 0}};
+    for (std::size_t f = 0; f < 7; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_NEAR(normals[f].x, want[f][0], 1e-12);
+        EXPECT_NEAR(normals[f].y, want[f][1], 1e-12);
+        EXPECT_NEAR(normals[f].z, want[f][2], 1e-12);
+    }
+    // 90 degrees apart: a crease below a crease angle of 90 degrees, smooth above it.
+    EXPECT_FALSE(CreaseRule(1.5f).smooth(normals[0], normals[2]));
+    EXPECT_TRUE(CreaseRule(1.6f).smooth(normals[0], normals[2]));
+    EXPECT_FALSE(CreaseRule(0.0f).smooth(normals[0], normals[0]));  // creaseAngle 0: every edge a crease
+    EXPECT_TRUE(CreaseRule(0.0f).smooth(normals[0], normals[3]));   // beside a face without area
+    EXPECT_TRUE(CreaseRule(4.0f).everyEdgeSmooth());
+    EXPECT_TRUE(CreaseRule(4.0f).smooth(normals[0], normals[1]));
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ std::vector<UnitNormal> faceNormals(std::span<const float> points, std::span<con
 }
 
 CreaseRule::CreaseRule(float creaseAngle)
-    : cosCrease_(std::cos(static_cast<double>(creaseAngle))),
+    : creaseAngle_(creaseAngle),
+      cosCrease_(std::cos(static_cast<double>(creaseAngle))),
       everyEdgeSmooth_(creaseAngle >= std::numbers::pi_v<float>)
 {
 }

@@ -33,10 +33,13 @@ public:
     bool smooth(const UnitNormal& a, const UnitNormal& b) const
     {
         if (everyEdgeSmooth_ || a.isZero() || b.isZero()) return true;
-        return a.x * b.x + a.y * b.y + a.z * b.z > cosCrease_;
+        // A crease angle of 0 or less makes every edge a crease, however alike the faces (the
+        // cosine test alone would let rounding pass two equal normals).
+        return creaseAngle_ > 0 && a.x * b.x + a.y * b.y + a.z * b.z > cosCrease_;
     }
 
 private:
+    float creaseAngle_;
     double cosCrease_;
     bool everyEdgeSmooth_;
 };

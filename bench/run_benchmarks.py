@@ -2,7 +2,7 @@
 """Whole-process benchmark of vr2tarn on the reference worlds.
 
 Generates the worlds of ../shared/bench/gen_worlds.py (mesh_1m, many_nodes, deep,
-protos, empty) into a scratch folder, builds the two speed-of-light programs of
+protos, empty) and mesh_1m_no_normals (gen_mesh_no_normals.py) into a scratch folder, builds the two speed-of-light programs of
 ../shared/bench/limits/ there, and times, with alternating repetitions in one run:
 vr2tarn converting each world, scan_floats tokenising the same file, and (for the
 mesh) fmt_floats formatting the 4 M floats its scene file carries. Prints medians of
@@ -37,6 +37,9 @@ def main():
     worlds = os.path.join(args.scratch, "worlds")
     if not os.path.exists(os.path.join(worlds, "empty.wrl")):
         subprocess.run([sys.executable, os.path.join(SHARED_BENCH, "gen_worlds.py"), "--empty",
+                        "--scale", args.scale, "--out", worlds], check=True)
+    if not any(f.endswith("_no_normals.wrl") for f in os.listdir(worlds)):
+        subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "gen_mesh_no_normals.py"),
                         "--scale", args.scale, "--out", worlds], check=True)
     limits = {name: build_limit(args.scratch, name) for name in ("scan_floats", "fmt_floats")}
     vr2tarn = os.path.abspath(args.vr2tarn)

@@ -7,10 +7,11 @@ install(TARGETS vr2tarn check_ta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS orrery EXPORT OrreryTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 # Headers that only the library's own sources (and this project's converter) use: the
-# scanner and parser with their worker thread, input sources, the media decoders, and the
-# helpers of the built-in node classes. No public header includes them; everything else
-# under src/orrery is the interface.
+# scanner and parser with their worker thread, input sources, the media decoders, the
+# helpers of the built-in node classes, and the surface generators behind the geometry
+# layer. No public header includes them; everything else under src/orrery is the interface.
 set(ORRERY_INTERNAL_HEADERS
+  geometry/CreaseNormals.h geometry/ElevationGridMesh.h geometry/ExtrusionMesh.h geometry/GeneratedMesh.h
   media/GifDecoder.h media/MediaLimits.h media/WavReader.h
   node/BuiltInTypes.h node/NewestFirst.h
   nodes/BuiltInDecl.h nodes/InterpolationMath.h nodes/MatrixMath.h nodes/NodeCycles.h nodes/SceneKindList.h

@@ -9,8 +9,8 @@
 #include "orrery/nodes/VrmlNodeElevationGrid.h"
 #include "orrery/nodes/VrmlNodeNormal.h"
 #include "orrery/nodes/VrmlNodeTextureCoordinate.h"
-#include "writer/CreaseNormals.h"
-#include "writer/ElevationGridMesh.h"
+#include "orrery/geometry/CreaseNormals.h"
+#include "orrery/geometry/ElevationGridMesh.h"
 #include "writer/FieldArrays.h"
 #include "writer/SceneWriter.h"
 
@@ -68,6 +68,7 @@ void SceneWriter::convertElevationGrid(VrmlNodeElevationGrid& grid)
     data.hasCoord = true;
     data.points = mesh.points;
     data.coordIndex = mesh.coordIndex;
+    data.creaseAngle = grid.getCreaseAngle();
     chooseNormals(grid, mesh, data);
     data.normalIndex = mesh.normalIndex;
     data.normalPerVertex = mesh.normalPerVertex;
@@ -82,6 +83,7 @@ void SceneWriter::convertElevationGrid(VrmlNodeElevationGrid& grid)
     VrmlNode* texCoordNode = grid.getTexCoord();
     VrmlNodeTextureCoordinate* texCoord = texCoordNode != nullptr ? texCoordNode->asTextureCoordinate() : nullptr;
     data.texCoords = texCoord != nullptr ? scalarsOf(texCoord->getPoint()) : std::span<const float>(mesh.texCoords);
+    if (mesh.clampedValues > 0) reportClampedValues(grid, mesh.clampedValues);
     writeFaceSet(data);
 }
 

@@ -4,8 +4,8 @@
 
 #include "orrery/field/Fields.h"
 #include "orrery/nodes/VrmlNodeExtrusion.h"
-#include "writer/CreaseNormals.h"
-#include "writer/ExtrusionMesh.h"
+#include "orrery/geometry/CreaseNormals.h"
+#include "orrery/geometry/ExtrusionMesh.h"
 #include "writer/FieldArrays.h"
 #include "writer/SceneWriter.h"
 
@@ -55,12 +55,14 @@ void SceneWriter::convertExtrusion(VrmlNodeExtrusion& extrusion)
     data.hasCoord = true;
     data.points = mesh.points;
     data.coordIndex = mesh.coordIndex;
+    data.creaseAngle = extrusion.getCreaseAngle();
     data.normals = mesh.normals;
     data.normalIndex = mesh.normalIndex;
     data.normalPerVertex = mesh.normalPerVertex;
     data.hasTexCoord = true;
     data.texCoords = mesh.texCoords;
     data.texCoordIndex = mesh.texCoordIndex;
+    if (mesh.clampedValues > 0) reportClampedValues(extrusion, mesh.clampedValues);
     writeFaceSet(data);
 }
 

@@ -1,12 +1,13 @@
 // A polygon mesh as plain arrays: the form in which every mesh source (IndexedFaceSet,
 // ElevationGrid, Extrusion) reaches the face-set writer, so that no source is copied into a
-// VRML node first. FaceSetData borrows its arrays; GeneratedMesh owns the arrays that a
-// generator computes and lends them out.
+// VRML node first. FaceSetData borrows its arrays (a generator's GeneratedMesh lends its own).
 #pragma once
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "orrery/geometry/GeneratedMesh.h"
 
 namespace vr2tarn {
 
@@ -23,6 +24,8 @@ struct FaceSetData {
     std::span<const float> normals;
     std::span<const int32_t> normalIndex;
     bool normalPerVertex = true;
+    // Without normals, the crease angle decides which shared edges are hard.
+    float creaseAngle = 0.0f;
 
     // Colours, r g b each. With `hasColor` and an empty list, colour numbers are still written.
     bool hasColor = false;
@@ -36,23 +39,20 @@ struct FaceSetData {
     std::span<const int32_t> texCoordIndex;
 };
 
-// The arrays a generator builds for one mesh. Empty normal or texture lists mean the source
-// gives none of its own; the caller then lends the node's lists instead.
-struct GeneratedMesh {
-    std::vector<float> points;
+// Index lists rewritten face by face, owned here and lent to a FaceSetData.
+struct RewrittenFaceLists {
     std::vector<int32_t> coordIndex;
-    std::vector<float> normals;
     std::vector<int32_t> normalIndex;
-    bool normalPerVertex = true;
-    std::vector<float> texCoords;
+    std::vector<int32_t> colorIndex;
     std::vector<int32_t> texCoordIndex;
-
-    std::size_t faceCount() const
-    {
-        std::size_t count = 0;
-        for (int32_t value : coordIndex) count += value == -1;
-        return count;
-    }
 };
+
+// The face set with every face rewritten: a corner that repeats the corner before it (an edge
+// from a vertex to itself, the face's last corner against its first included) is left out,
+// and with `reverse` each face's corners run in reverse order. The per-corner lists
+// (texCoordIndex, and colorIndex and normalIndex when per vertex) follow their corners; a list
+// too short for a face ends before that face, as it did. Faces keep their numbers, so the
+// per-face lists stay as they are.
+FaceSetData rewriteFaces(const FaceSetData& data, bool reverse, RewrittenFaceLists& lists);
 
 }  // namespace vr2tarn

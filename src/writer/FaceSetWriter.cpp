@@ -1,6 +1,8 @@
 // Indexed face sets become the data of the current mesh: vertex, colour and texture
 // coordinate lists, then an edge list (shared edges found through the edge table, marked hard
-// where the normals on their two sides differ) and one polyFaces record per face.
+// where the normals on their two sides differ or, without normals, where the faces meet at the
+// crease angle) and one polyFaces record per face. A ccw FALSE face set has its faces written
+// the other way round, since the package takes the counterclockwise side as the front.
 //
 // Index lists come from the input and are never trusted: a face naming a vertex the mesh does
 // not have is dropped (the package would reject the whole mesh), a list too short for a
@@ -14,9 +16,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "orrery/field/Fields.h"
+#include "orrery/geometry/FaceNormals.h"
 #include "orrery/node/VrmlNode.h"
 #include "orrery/nodes/VrmlNodeColor.h"
 #include "orrery/nodes/VrmlNodeCoordinate.h"
@@ -69,9 +73,10 @@ void forEachFace(std::span<const int32_t> coordIndex, Visit&& visit)
 
 }  // namespace
 
-// The faces that are written: those whose vertex numbers all lie in [0, pointCount). Faces
-// keep their original numbers, which per-face colours and normals are looked up by. Outside
-// the anonymous namespace because SceneWriter's face-set functions take it.
+// The faces that are written: those whose vertex numbers all lie in [0, pointCount) and
+// that have at least three distinct corners (a face of fewer has no surface). Faces keep their
+// original numbers, which per-face colours and normals are looked up by. Outside the anonymous
+// namespace because SceneWriter's face-set functions take it.
 class FaceFilter {
 public:
     FaceFilter(std::span<const int32_t> coordIndex, std::size_t pointCount)
@@ -79,17 +84,43 @@ public:
         const int32_t* index = coordIndex.data();
         forEachFace(coordIndex, [&](int f, const FaceSpan& face) {
             if (static_cast<std::size_t>(f) % ChunkedBlockWriter::kChunkLines == 0) chunkStarts_.push_back(face.start);
-            bool whole = true;
-            for (std::size_t j = face.start; j < face.start + face.count; ++j) {
-                whole = whole && index[j] >= 0 && static_cast<std::size_t>(index[j]) < pointCount;
+            bool named = true;
+            // The first two distinct corners, and whether there is a third; whether a corner
+            // repeats the one before it.
+            const std::size_t end = face.start + face.count;
+            int32_t first = face.count > 0 ? index[face.start] : 0;
+            int32_t second = first;
+            bool third = false;
+            bool repeats = face.count > 1 && index[face.start] == index[end - 1];
+            for (std::size_t j = face.start; j < end; ++j) {
+                const int32_t v = index[j];
+                named = named && v >= 0 && static_cast<std::size_t>(v) < pointCount;
+                if (j > face.start && v == index[j - 1]) repeats = true;
+                if (v != first && v != second) {
+                    if (second == first) {
+                        second = v;
+                    } else {
+                        third = true;
+                    }
+                }
             }
+            const bool whole = named && third;
             if (!whole && droppedCount_ == 0) dropped_.assign(static_cast<std::size_t>(f), false);
             if (!whole) ++droppedCount_;
+            if (named && !third) ++degenerateCount_;
+            if (whole && repeats) hasRepeatedCorners_ = true;
             if (droppedCount_ > 0) dropped_.push_back(!whole);
             ++faceCount_;
         });
     }
 
+    // Faces with fewer than three distinct corners (the rest of the dropped faces name missing
+    // vertices).
+    std::size_t degenerateCount() const { return degenerateCount_; }
+    // Whether a kept face has a corner that repeats the one before it (an edge from a vertex to
+    // itself): such a face set is rewritten without those corners first.
+    bool hasRepeatedCorners() const { return hasRepeatedCorners_; }
+    std::size_t faceCount() const { return faceCount_; }
     std::size_t keptCount() const { return faceCount_ - droppedCount_; }
     std::size_t droppedCount() const { return droppedCount_; }
     bool keeps(int face) const { return droppedCount_ == 0 || !dropped_[static_cast<std::size_t>(face)]; }
@@ -124,6 +155,8 @@ private:
     std::vector<bool> dropped_;  // per face, filled from the first dropped face on
     std::size_t faceCount_ = 0;
     std::size_t droppedCount_ = 0;
+    std::size_t degenerateCount_ = 0;
+    bool hasRepeatedCorners_ = false;
 };
 
 namespace {
@@ -264,13 +297,30 @@ FaceSetData faceSetArrays(VrmlNodeIFaceSet& faceSet)
 
 }  // namespace
 
-void SceneWriter::reportDroppedFaces(std::string_view faceSetName, std::size_t dropped, std::size_t kept,
-                                     std::size_t pointCount)
+void SceneWriter::reportDroppedFaces(std::string_view faceSetName, const FaceFilter& faces, std::size_t pointCount)
 {
-    std::string line = "Error: face set ";
-    if (!faceSetName.empty()) line += std::string(faceSetName) + " ";
-    line += "of mesh " + currentMeshPath_ + ": " + std::to_string(dropped) + " of " + std::to_string(dropped + kept) +
-            " faces dropped, they name vertices outside the " + std::to_string(pointCount) + " points\n";
+    const std::size_t total = faces.droppedCount() + faces.keptCount();
+    const std::size_t missing = faces.droppedCount() - faces.degenerateCount();
+    const auto report = [&](std::size_t count, std::string_view reason) {
+        std::string line = "Error: face set ";
+        if (!faceSetName.empty()) line.append(faceSetName).append(" ");
+        line.append("of mesh ").append(currentMeshPath_).append(": ").append(std::to_string(count));
+        line.append(" of ").append(std::to_string(total)).append(" faces dropped, ").append(reason);
+        diag(line);
+    };
+    if (missing > 0)
+        report(missing, "they name vertices outside the " + std::to_string(pointCount) + " points\n");
+    if (faces.degenerateCount() > 0) report(faces.degenerateCount(), "they have fewer than 3 distinct corners\n");
+}
+
+void SceneWriter::reportClampedValues(const VrmlNode& node, std::size_t clamped)
+{
+    if (!options_.showWarnings) return;
+    std::string line = "Warning: ";
+    line.append(node.typeName());
+    if (node.hasName()) line.append(" ").append(node.name());
+    line.append(" of mesh ").append(currentMeshPath_).append(": ").append(std::to_string(clamped));
+    line.append(" computed coordinates out of range; written as the largest float\n");
     diag(line);
 }
 
@@ -278,13 +328,27 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
 {
     logNode(&faceSet, "Index Face Set");
     if (verbose()) diag("\n");
-    writeFaceSet(faceSetArrays(faceSet));
+    FaceSetData data = faceSetArrays(faceSet);
+    data.creaseAngle = faceSet.getCreaseAngle();
+    if (faceSet.getCcw()) {
+        writeFaceSet(data);
+        return;
+    }
+    // ccw FALSE: the package takes a face's front from its counter-clockwise side, so every
+    // face is written the other way round.
+    RewrittenFaceLists reversed;
+    writeFaceSet(rewriteFaces(data, true, reversed));
 }
 
 void SceneWriter::writeFaceSet(const FaceSetData& data)
 {
     const std::size_t pointCount = data.points.size() / 3;
     const FaceFilter faces(data.coordIndex, pointCount);
+    if (faces.hasRepeatedCorners()) {
+        RewrittenFaceLists lists;
+        writeFaceSet(rewriteFaces(data, false, lists));
+        return;
+    }
     const std::size_t faceCount = faces.keptCount();
     // With every face dropped nothing is left of the list, as if it were empty.
     const bool hasEdges = !data.coordIndex.empty() && (faceCount > 0 || faces.droppedCount() == 0);
@@ -296,7 +360,7 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
         // its edges found on a second core while its values are written, and that core then
         // shares the writing of the blocks; the output is the same. The table's memory is
         // reserved here, by the calling thread.
-        if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces.droppedCount(), faceCount, pointCount);
+        if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces, pointCount);
         const std::vector<EdgeTable::Storage> edgeStorage = edges.expectedStorage();
         blocks.startHelper([&] { findEdges(data, faces, edges); });
         // Mapping the table's fresh pages is much of the pass's own time; done from here, it
@@ -306,7 +370,7 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
         blocks.awaitTask();
     } else {
         writeValueBlocks(data, blocks);
-        if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces.droppedCount(), faceCount, pointCount);
+        if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces, pointCount);
         if (hasEdges) findEdges(data, faces, edges);
     }
     if (hasEdges) writeEdgeBlock(edges, blocks);
@@ -376,10 +440,86 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& 
     }
 }
 
+namespace {
+
+// Edge pass of a face set without normals: every edge once, in order of first appearance,
+// hard where two of the faces that share it meet at a crease (the faces' own normals at least
+// the crease angle apart). Each face's normal is found as the pass reaches it (in double
+// precision, kept as floats), and each edge remembers the face that created it: the second
+// face compares itself with that one. The rare edge of three faces or more is judged in a
+// second pass over all pairs of its faces.
+void findCreaseEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges, const CreaseRule& rule)
+{
+    const std::span<const int32_t> coordIndex = data.coordIndex;
+    const int32_t* index = coordIndex.data();
+    std::vector<float> normals(3 * faces.faceCount());
+    const auto normalOf = [&normals](uint32_t f) {
+        const float* n = &normals[3 * static_cast<std::size_t>(f)];
+        return UnitNormal{n[0], n[1], n[2]};
+    };
+    std::vector<uint32_t> creatingFace;
+    creatingFace.reserve(coordIndex.size() / 2);
+    std::vector<bool> shared;  // a second face has come
+    shared.reserve(coordIndex.size() / 2);
+    std::unordered_map<uint32_t, std::vector<uint32_t>> crowded;  // edges of three faces or more
+
+    faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
+        const uint32_t own = static_cast<uint32_t>(f);
+        const UnitNormal normal = newellNormal(data.points, coordIndex.subspan(face.start, face.count));
+        float* stored = &normals[3 * static_cast<std::size_t>(own)];
+        stored[0] = static_cast<float>(normal.x), stored[1] = static_cast<float>(normal.y), stored[2] = static_cast<float>(normal.z);
+        const UnitNormal rounded = normalOf(own);
+        for (std::size_t j = face.start; j < face.start + face.count; ++j) {
+            prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
+            const std::size_t k = nextCorner(face, j);
+            const EdgeTable::Match match = edges.find(index[j], index[k]);
+            if (match.index < 0) {
+                edges.add(j, k, match);
+                creatingFace.push_back(own);
+                shared.push_back(false);
+                continue;
+            }
+            const std::size_t e = static_cast<std::size_t>(match.index);
+            if (shared[e]) {
+                crowded[static_cast<uint32_t>(e)];
+                continue;
+            }
+            shared[e] = true;
+            if (!rule.smooth(rounded, normalOf(creatingFace[e]))) edges.markHard(e);
+        }
+    });
+    if (crowded.empty()) return;
+
+    faces.forEachKept(coordIndex, [&](int f, const FaceSpan& face) {
+        for (std::size_t j = face.start; j < face.start + face.count; ++j) {
+            const EdgeTable::Match match = edges.find(index[j], index[nextCorner(face, j)]);
+            const auto found = crowded.find(static_cast<uint32_t>(match.index));
+            if (found != crowded.end()) found->second.push_back(static_cast<uint32_t>(f));
+        }
+    });
+    for (const auto& [edge, around] : crowded) {
+        bool smooth = true;
+        for (std::size_t a = 0; a < around.size() && smooth; ++a)
+            for (std::size_t b = a + 1; b < around.size() && smooth; ++b)
+                smooth = rule.smooth(normalOf(around[a]), normalOf(around[b]));
+        if (!smooth) edges.markHard(edge);
+    }
+}
+
+}  // namespace
+
 // Edge pass: every edge once, in order of first appearance. A later face that sees other
-// normals on an edge than the face that created it marks the edge hard.
+// normals on an edge than the face that created it marks the edge hard; without normals the
+// crease angle decides.
 void SceneWriter::findEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges)
 {
+    if (data.normals.empty() && options_.hardEdges) {
+        const CreaseRule rule(data.creaseAngle);
+        if (!rule.everyEdgeSmooth()) {
+            findCreaseEdges(data, faces, edges, rule);
+            return;
+        }
+    }
     const std::span<const int32_t> coordIndex = data.coordIndex;
     const int32_t* index = coordIndex.data();
     std::string messages;

@@ -175,9 +175,12 @@ private:
     void writeEdgeBlock(const EdgeTable& edges, ChunkedBlockWriter& blocks);
     void writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges,
                         ChunkedBlockWriter& blocks);
-    // One line on the diagnostics stream for a face set whose faces named missing vertices.
-    void reportDroppedFaces(std::string_view faceSetName, std::size_t dropped, std::size_t kept,
-                            std::size_t pointCount);
+    // A line on the diagnostics stream for a face set whose faces named missing vertices, and
+    // one for faces with fewer than three distinct corners.
+    void reportDroppedFaces(std::string_view faceSetName, const FaceFilter& faces, std::size_t pointCount);
+    // Under -w, one line for a generated mesh whose computed coordinates were clamped to the
+    // float range.
+    void reportClampedValues(const VrmlNode& node, std::size_t clamped);
     // The same for a line set's index values that name no point; `written` says whether its
     // curves' transform exists to be named.
     void reportSkippedIndices(const VrmlNodeILineSet& lineSet, const std::string& shapeName, std::size_t skipped,

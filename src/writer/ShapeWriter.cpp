@@ -72,20 +72,24 @@ void SceneWriter::convertGeometry(VrmlNode* shape, VrmlNode& geometryNode, const
     const std::string shapeName = shape->hasName() ? sanitizeName(shape->name()) : std::string();
     VrmlNodeGeometry* geometry = geometryNode.asGeometry();
 
-    // Geometry that writes no node of its own gets no mesh either.
-    if (geometry != nullptr) {
-        if (VrmlNodeILineSet* lineSet = geometry->asILineSet()) {
-            convertLineSet(*lineSet, shape, shapeName, parentName, parentPath);
-            return;
-        }
-        VrmlNodeElevationGrid* grid = geometry->asElevationGrid();
-        if (grid != nullptr && !elevationGridIsWritable(*grid)) return;
-        VrmlNodeExtrusion* extrusion = geometry->asExtrusion();
-        if (extrusion != nullptr && !extrusionIsWritable(*extrusion)) return;
+    // Geometry that is not converted (a node of another kind, a PointSet or Text, a grid with
+    // nothing to build) gets no mesh: an empty mesh in the scene would only be clutter.
+    if (geometry == nullptr) return;
+    if (VrmlNodeILineSet* lineSet = geometry->asILineSet()) {
+        convertLineSet(*lineSet, shape, shapeName, parentName, parentPath);
+        return;
+    }
+    VrmlNodeElevationGrid* grid = geometry->asElevationGrid();
+    if (grid != nullptr && !elevationGridIsWritable(*grid)) return;
+    VrmlNodeExtrusion* extrusion = geometry->asExtrusion();
+    if (extrusion != nullptr && !extrusionIsWritable(*extrusion)) return;
+    if (geometry->asIFaceSet() == nullptr && grid == nullptr && extrusion == nullptr && geometry->asSphere() == nullptr &&
+        geometry->asBox() == nullptr && geometry->asCone() == nullptr && geometry->asCylinder() == nullptr) {
+        warnUnsupported(*geometry);
+        return;
     }
 
     nameShapeGeometry(shape, shapeName, parentName, parentPath);
-    if (geometry == nullptr) return;
     if (VrmlNodeIFaceSet* faceSet = geometry->asIFaceSet()) {
         convertFaceSet(*faceSet);
     } else if (VrmlNodeElevationGrid* grid = geometry->asElevationGrid()) {
@@ -100,8 +104,6 @@ void SceneWriter::convertGeometry(VrmlNode* shape, VrmlNode& geometryNode, const
         convertCone(*cone);
     } else if (VrmlNodeCylinder* cylinder = geometry->asCylinder()) {
         convertCylinder(*cylinder);
-    } else {
-        warnUnsupported(*geometry);
     }
 }
 

@@ -3,6 +3,8 @@
 // read by the VRML library and VRML97's Transform matrix computed here; the converted ones from
 // the scene file read back by the independent reader. Shapes are paired with meshes in the order
 // the converter meets them: a Switch stands for its chosen node, an LOD for its first level.
+// The same run checks the hard marks of every face set without normals against VRML97's
+// crease rule, computed here from the faces the scene file holds.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,6 +28,7 @@
 #include "orrery/nodes/VrmlNodeExtrusion.h"
 #include "orrery/nodes/VrmlNodeIFaceSet.h"
 #include "orrery/nodes/VrmlNodeLOD.h"
+#include "orrery/nodes/VrmlNodeNormal.h"
 #include "orrery/nodes/VrmlNodeShape.h"
 #include "orrery/nodes/VrmlNodeSwitch.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
@@ -65,6 +69,9 @@ struct ExpectedMesh {
     Mat4 world;
     std::vector<Vec3> points;
     bool checkPoints = true;
+    // A face set without normals: its shared edges are hard by this crease angle.
+    bool checkCreases = false;
+    double creaseAngle = 0;
 };
 
 class ShapeWalk {
@@ -113,6 +120,9 @@ private:
         VrmlNodeCoordinate* coordinate = coord != nullptr ? coord->asCoordinate() : nullptr;
         if (coordinate == nullptr) return;
         ExpectedMesh mesh{world, {}};
+        VrmlNode* normal = faceSet->getNormal();
+        mesh.checkCreases = normal == nullptr || normal->asNormal() == nullptr || normal->asNormal()->getVector().size() == 0;
+        mesh.creaseAngle = faceSet->getCreaseAngle();
         const VrmlMFVec3f& points = coordinate->getPoint();
         const float* p = points.get();
         for (std::size_t i = 0; i < points.size(); ++i, p += 3) mesh.points.push_back({p[0], p[1], p[2]});
@@ -178,8 +188,71 @@ double largestLinear(const Mat4& m)
 // Counts shared by the whole run, printed at the end.
 int gWorldsChecked = 0;
 long long gVerticesChecked = 0;
+long long gCreaseEdgesChecked = 0;
 
-TEST(CorpusPlacementTest, MeshVerticesLandWhereTheWorldsTransformsPutThem)
+// Unit normal of a face (Newell), zero when it has no area to speak of at the file's six decimals.
+Vec3 faceNormal(const std::vector<Vec3>& points, const std::vector<int>& loop, double extent)
+{
+    Vec3 sum{0, 0, 0};
+    for (std::size_t k = 0; k < loop.size(); ++k) {
+        const int a = loop[k], b = loop[(k + 1) % loop.size()];
+        if (a < 0 || b < 0 || a >= int(points.size()) || b >= int(points.size())) return {0, 0, 0};
+        const Vec3 &p = points[std::size_t(a)], &q = points[std::size_t(b)];
+        sum = sum + Vec3{(p.y - q.y) * (p.z + q.z), (p.z - q.z) * (p.x + q.x), (p.x - q.x) * (p.y + q.y)};
+    }
+    const double length = ta::length(sum);
+    if (!(length > 1e-6 * extent * extent + 1e-10)) return {0, 0, 0};
+    return (1.0 / length) * sum;
+}
+
+// Every shared edge of a face set without normals is hard exactly when two of its faces are
+// creaseAngle or more apart (a face without area is smooth against everything). Edges whose
+// faces sit within rounding of the crease angle, or are all but degenerate, are not judged.
+void checkCreases(const ta::Scene& scene, const ta::Node& mesh, double creaseAngle)
+{
+    const std::vector<Vec3> points = scene.vec3s(mesh, ".vt");
+    Vec3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (const Vec3& p : points) {
+        low = {std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z)};
+        high = {std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z)};
+    }
+    const double extent = points.empty() ? 0.0 : ta::length(high - low);
+    const std::vector<std::vector<int>> faces = scene.faces(mesh);
+    std::vector<Vec3> normals;
+    std::map<std::pair<int, int>, std::vector<std::size_t>> facesOfEdge;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        normals.push_back(faceNormal(points, faces[f], extent));
+        for (std::size_t k = 0; k < faces[f].size(); ++k) {
+            const int a = faces[f][k], b = faces[f][(k + 1) % faces[f].size()];
+            facesOfEdge[{std::min(a, b), std::max(a, b)}].push_back(f);
+        }
+    }
+    const double cosCrease = std::cos(static_cast<float>(creaseAngle));
+    const bool everySmooth = static_cast<float>(creaseAngle) >= 3.14159265f;
+    int failures = 0;
+    for (const ta::Scene::Edge& edge : scene.edges(mesh)) {
+        const std::vector<std::size_t>& around = facesOfEdge[{std::min(edge.a, edge.b), std::max(edge.a, edge.b)}];
+        bool hard = false, unsure = false;
+        for (std::size_t i = 0; i < around.size(); ++i)
+            for (std::size_t j = i + 1; j < around.size(); ++j) {
+                const Vec3 &n = normals[around[i]], &m = normals[around[j]];
+                if (ta::length(n) == 0 || ta::length(m) == 0) {
+                    unsure = unsure || around[i] != around[j];
+                    continue;
+                }
+                const double cosine = ta::dot(n, m);
+                if (std::fabs(cosine - cosCrease) < 1e-4) unsure = true;
+                hard = hard || (!everySmooth && cosine <= cosCrease);
+            }
+        if (unsure) continue;
+        ++gCreaseEdgesChecked;
+        if (edge.hard != hard && failures++ < 3)
+            ADD_FAILURE() << mesh.path << " edge " << edge.a << "-" << edge.b << (edge.hard ? " hard" : " smooth")
+                          << " with creaseAngle " << creaseAngle;
+    }
+}
+
+TEST(CorpusPlacementTest, MeshVerticesLandWhereTheWorldsTransformsPutThemAndCreasesAreHard)
 {
     const std::vector<std::string> files = corpusFiles();
     if (files.empty()) GTEST_SKIP() << "no corpus at " << kCorpusDir;
@@ -232,11 +305,13 @@ TEST(CorpusPlacementTest, MeshVerticesLandWhereTheWorldsTransformsPutThem)
                 }
             }
             gVerticesChecked += static_cast<long long>(want.size());
+            if (expected.checkCreases) checkCreases(converted, *meshes[m], expected.creaseAngle);
         }
         ++gWorldsChecked;
     }
     fs::remove_all(work);
-    std::printf("checked %d worlds, %lld vertices\n", gWorldsChecked, gVerticesChecked);
+    std::printf("checked %d worlds, %lld vertices, %lld edges of face sets without normals\n", gWorldsChecked,
+                gVerticesChecked, gCreaseEdgesChecked);
 }
 
 }  // namespace

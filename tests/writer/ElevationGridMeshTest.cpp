@@ -206,4 +206,25 @@ TEST(ElevationGridMeshTest, TooFewPointsOrHeightsGiveNoMeshAndAWarning)
     }
 }
 
+// Spacing times index beyond the float range: the vertices stop at the largest float (the
+// scene file stays readable), with one warning for the node under -w.
+TEST(ElevationGridMeshTest, ComputedPositionsBeyondTheFloatRangeAreClamped)
+{
+    const std::string grid = "ElevationGrid { xDimension 4 zDimension 2 xSpacing 2e38 zSpacing -3e38 height [0 0 0 0 0 0 0 0] }";
+    const Converted converted = convertPlaced(grid, "-w");
+    expectSound(converted);
+    const ta::Node* mesh = onlyOfType(converted.scene, "mesh");
+    ASSERT_NE(mesh, nullptr);
+    const std::vector<ta::Vec3> points = converted.scene.vec3s(*mesh, ".vt");
+    ASSERT_EQ(points.size(), 8u);
+    const double largest = 3.4028234663852886e38;
+    EXPECT_DOUBLE_EQ(points[1].x, 2e38f);
+    for (int i : {2, 3, 6, 7}) EXPECT_NEAR(points[i].x, largest, 1e33);
+    for (int i : {4, 5, 6, 7}) EXPECT_DOUBLE_EQ(points[i].z, -3e38f);
+    std::size_t warnings = 0;
+    for (std::size_t at = 0; (at = converted.run.errors.find("out of range", at)) != std::string::npos; ++at) ++warnings;
+    EXPECT_EQ(warnings, 1u) << converted.run.errors;
+    EXPECT_NE(converted.run.errors.find("4 computed coordinates"), std::string::npos) << converted.run.errors;
+}
+
 }  // namespace

@@ -270,4 +270,19 @@ TEST(ExtrusionMeshTest, NothingToExtrudeGivesNoMeshAndAWarning)
     }
 }
 
+// Scale times cross-section beyond the float range: clamped to the largest float, one warning.
+TEST(ExtrusionMeshTest, ComputedPositionsBeyondTheFloatRangeAreClamped)
+{
+    const Converted converted =
+        convertPlaced("Extrusion { crossSection [3e38 0, 0 3e38, -3e38 0] scale [2 2] beginCap FALSE endCap FALSE }", "-w");
+    expectSound(converted);
+    const ta::Node* mesh = onlyOfType(converted.scene, "mesh");
+    ASSERT_NE(mesh, nullptr);
+    for (const ta::Vec3& p : converted.scene.vec3s(*mesh, ".vt"))
+        for (double v : {p.x, p.y, p.z}) EXPECT_LE(std::fabs(v), 3.4028234663852886e38 * (1 + 1e-6));
+    std::size_t warnings = 0;
+    for (std::size_t at = 0; (at = converted.run.errors.find("out of range", at)) != std::string::npos; ++at) ++warnings;
+    EXPECT_EQ(warnings, 1u) << converted.run.errors;
+}
+
 }  // namespace

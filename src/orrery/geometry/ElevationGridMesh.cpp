@@ -1,11 +1,11 @@
 // ElevationGrid to mesh arrays. Vertex k = i + j * xDimension is grid point (i, j), so the
 // node's per-vertex colours, normals and texture coordinates apply by vertex number and its
 // per-quad lists by face number, exactly as in the face set VRML97 defines.
-#include "writer/ElevationGridMesh.h"
+#include "orrery/geometry/ElevationGridMesh.h"
 
 #include <cstdint>
 
-namespace vr2tarn {
+namespace orrery {
 
 namespace {
 
@@ -44,8 +44,9 @@ GeneratedMesh buildElevationGrid(const ElevationGridShape& grid)
     for (int32_t j = 0; j < nz; ++j) {
         for (int32_t i = 0; i < nx; ++i) {
             const float height = grid.height[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * nx];
-            mesh.points.insert(mesh.points.end(), {grid.xSpacing * static_cast<float>(i), height,
-                                                   grid.zSpacing * static_cast<float>(j)});
+            mesh.points.insert(mesh.points.end(),
+                               {clampToFloat(static_cast<double>(grid.xSpacing) * i, mesh.clampedValues), height,
+                                clampToFloat(static_cast<double>(grid.zSpacing) * j, mesh.clampedValues)});
             mesh.texCoords.insert(mesh.texCoords.end(), {static_cast<float>(i) / static_cast<float>(nx - 1),
                                                          static_cast<float>(j) / static_cast<float>(nz - 1)});
         }
@@ -56,4 +57,4 @@ GeneratedMesh buildElevationGrid(const ElevationGridShape& grid)
     return mesh;
 }
 
-}  // namespace vr2tarn
+}  // namespace orrery

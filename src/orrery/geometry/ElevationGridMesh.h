@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "writer/FaceSetData.h"
+#include "orrery/geometry/GeneratedMesh.h"
 
-namespace vr2tarn {
+namespace orrery {
 
 struct ElevationGridShape {
     int32_t xDimension = 0;
@@ -27,4 +27,4 @@ bool elevationGridIsBuildable(const ElevationGridShape& grid);
 // buildable grid.
 GeneratedMesh buildElevationGrid(const ElevationGridShape& grid);
 
-}  // namespace vr2tarn
+}  // namespace orrery

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <span>
 
-#include "writer/FaceSetData.h"
+#include "orrery/geometry/GeneratedMesh.h"
 
-namespace vr2tarn {
+namespace orrery {
 
 struct ExtrusionShape {
     std::span<const float> crossSection;  // x z pairs
@@ -34,4 +34,4 @@ bool extrusionIsBuildable(const ExtrusionShape& shape);
 // buildable extrusion.
 GeneratedMesh buildExtrusion(const ExtrusionShape& shape);
 
-}  // namespace vr2tarn
+}  // namespace orrery

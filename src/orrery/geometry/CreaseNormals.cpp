@@ -1,36 +1,20 @@
-#include "writer/CreaseNormals.h"
+#include "orrery/geometry/CreaseNormals.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <span>
 
-namespace vr2tarn {
+#include "orrery/geometry/FaceNormals.h"
+
+namespace orrery {
 
 namespace {
 
-struct Unit {
-    double x, y, z;
-};
+using Unit = UnitNormal;
 
-// Unit normal of a polygon by Newell's method (right-handed in the order of its corners);
-// zero for a polygon without area.
-Unit faceNormal(const GeneratedMesh& mesh, std::size_t start, std::size_t end)
-{
-    double x = 0, y = 0, z = 0;
-    for (std::size_t k = start; k < end; ++k) {
-        const float* p = &mesh.points[3 * static_cast<std::size_t>(mesh.coordIndex[k])];
-        const float* q = &mesh.points[3 * static_cast<std::size_t>(mesh.coordIndex[k + 1 < end ? k + 1 : start])];
-        x += (static_cast<double>(p[1]) - q[1]) * (static_cast<double>(p[2]) + q[2]);
-        y += (static_cast<double>(p[2]) - q[2]) * (static_cast<double>(p[0]) + q[0]);
-        z += (static_cast<double>(p[0]) - q[0]) * (static_cast<double>(p[1]) + q[1]);
-    }
-    const double length = std::sqrt(x * x + y * y + z * z);
-    if (!(length > 0.0) || !std::isfinite(length)) return {0, 0, 0};
-    return {x / length, y / length, z / length};
-}
-
-bool isZero(const Unit& n) { return n.x == 0 && n.y == 0 && n.z == 0; }
+bool isZero(const Unit& n) { return n.isZero(); }
 
 // Face number and first corner of every face (faces are ended by -1), plus the end.
 struct FaceList {
@@ -44,7 +28,8 @@ FaceList listFaces(const GeneratedMesh& mesh)
     faces.start.push_back(0);
     for (std::size_t k = 0; k < mesh.coordIndex.size(); ++k) {
         if (mesh.coordIndex[k] != -1) continue;
-        faces.normal.push_back(faceNormal(mesh, faces.start.back(), k));
+        faces.normal.push_back(
+            newellNormal(mesh.points, std::span<const int32_t>(mesh.coordIndex).subspan(faces.start.back(), k - faces.start.back())));
         faces.start.push_back(k + 1);
     }
     return faces;
@@ -120,4 +105,4 @@ void addCreaseNormals(GeneratedMesh& mesh, float creaseAngle)
     }
 }
 
-}  // namespace vr2tarn
+}  // namespace orrery

@@ -3,14 +3,14 @@
 // undefined Z (collinear points) takes the previous point's, the first defined one serves the
 // points before it, a Z opposite to the previous one is flipped, and a wholly collinear spine
 // uses the rotation of +Y onto its direction. Coincident spine points share one frame.
-#include "writer/ExtrusionMesh.h"
+#include "orrery/geometry/ExtrusionMesh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-namespace vr2tarn {
+namespace orrery {
 
 namespace {
 
@@ -188,7 +188,9 @@ void placeRings(const ExtrusionShape& shape, Layout& layout, GeneratedMesh& mesh
             Vec3 p{double(s[0]) * shape.crossSection[2 * j], 0.0, double(s[1]) * shape.crossSection[2 * j + 1]};
             if (turns) p = rotate(axis, o[3], p);
             const Vec3 w = spine[r] + p.x * f.x + p.y * f.y + p.z * f.z;
-            mesh.points.insert(mesh.points.end(), {float(w.x), float(w.y), float(w.z)});
+            mesh.points.insert(mesh.points.end(), {clampToFloat(w.x, mesh.clampedValues),
+                                                   clampToFloat(w.y, mesh.clampedValues),
+                                                   clampToFloat(w.z, mesh.clampedValues)});
         }
         // The last ring of a closed spine that falls exactly on the first one is the first one.
         const bool closesSpine = r + 1 == layout.spineCount && r > 1 && spine[r] == spine[0] &&
@@ -223,9 +225,17 @@ void addTextureCoordinates(const ExtrusionShape& shape, const Layout& layout, Ge
         minZ = std::min(minZ, cs[2 * j + 1]), maxZ = std::max(maxZ, cs[2 * j + 1]);
     }
     const float extent = std::max(maxX - minX, maxZ - minZ);
-    const float size = extent > 0 && std::isfinite(extent) ? extent : 1.0f;
+    if (std::isfinite(extent)) {
+        const float size = extent > 0 ? extent : 1.0f;
+        for (std::size_t j = 0; j < layout.ringSize; ++j)
+            mesh.texCoords.insert(mesh.texCoords.end(), {(cs[2 * j] - minX) / size, (cs[2 * j + 1] - minZ) / size});
+        return;
+    }
+    // An extent beyond the float range is measured in double.
+    const double size = std::max(double(maxX) - minX, double(maxZ) - minZ);
     for (std::size_t j = 0; j < layout.ringSize; ++j)
-        mesh.texCoords.insert(mesh.texCoords.end(), {(cs[2 * j] - minX) / size, (cs[2 * j + 1] - minZ) / size});
+        mesh.texCoords.insert(mesh.texCoords.end(), {static_cast<float>((double(cs[2 * j]) - minX) / size),
+                                                     static_cast<float>((double(cs[2 * j + 1]) - minZ) / size)});
 }
 
 // One face: vertex and texture numbers in the order given, or reversed for ccw FALSE.
@@ -309,4 +319,4 @@ GeneratedMesh buildExtrusion(const ExtrusionShape& shape)
     return mesh;
 }
 
-}  // namespace vr2tarn
+}  // namespace orrery

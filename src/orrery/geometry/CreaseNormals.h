@@ -4,9 +4,9 @@
 // Two faces across an edge then see equal normals exactly when they are shaded smoothly into
 // each other there, and the face-set writer marks the other edges hard.
 #pragma once
-#include "writer/FaceSetData.h"
+#include "orrery/geometry/GeneratedMesh.h"
 
-namespace vr2tarn {
+namespace orrery {
 
 // Fills mesh.normals and mesh.normalIndex from its points and faces:
 // - crease angle 0 or less: one normal per face (normalPerVertex FALSE);
@@ -16,4 +16,4 @@ namespace vr2tarn {
 // A face without area has the zero normal and joins no other face's sum.
 void addCreaseNormals(GeneratedMesh& mesh, float creaseAngle);
 
-}  // namespace vr2tarn
+}  // namespace orrery

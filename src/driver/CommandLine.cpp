@@ -17,13 +17,16 @@ namespace {
 
 constexpr const char* kOptionString = "a:A:cCdDeEhHmMnNI:i:L:l:O:o:vVt:T:Ww";
 // The words each unit option accepts, whole. The linear list also takes each word in the
-// singular (the default "centimeter" among them), the time list its default "film".
+// singular (the default "centimeter" among them); the time list also takes the scene
+// format's own short words (the default "film" among them), which the animation writer
+// reads for its frame rate.
 constexpr const char* kLinearUnits =
     "inches feet yards miles millimeters centimeters kilometers meters "
     "inch foot yard mile millimeter centimeter kilometer meter";
 constexpr const char* kAngularUnits = "radian degree angMinute angSecond";
 constexpr const char* kTimeUnits =
-    "hours minutes seconds milliseconds games palframe ntscframe showscan palfield ntscfield film";
+    "hours minutes seconds milliseconds games palframe ntscframe showscan palfield ntscfield "
+    "film game pal ntsc show palf ntscf millisec sec min hour";
 
 bool isWordOf(const std::string& word, std::string_view words) {
     if (word.empty()) return false;
@@ -396,7 +399,8 @@ std::string helpText() {
         "                            meters, or one of them in the singular [centimeter]\n"
         "  -a, --angle-unit WORD     radian degree angMinute angSecond [degree]\n"
         "  -t, --time-unit WORD      hours minutes seconds milliseconds games palframe ntscframe\n"
-        "                            showscan palfield ntscfield film [film]\n"
+        "                            showscan palfield ntscfield, or film game pal ntsc show\n"
+        "                            palf ntscf millisec sec min hour [film]\n"
         "  -c, --color-per-vertex    force colour per vertex [off]\n"
         "  -d, --dump[=FILE]         also write the world as parsed, as VRML97\n"
         "                            [off; FILE: the scene file's name with _out.wrl]\n"

@@ -226,7 +226,8 @@ WorldResult convertWorld(const ConvertOptions& options, const RunStyle& style) {
             }
         }
     }
-    if (messages && messages->errorCount() > 0) result.status = 1;  // parse errors dropped part of the world
+    // Parse errors dropped part of the world, or an Inline or EXTERNPROTO could not be read.
+    if (messages && (messages->errorCount() > 0 || messages->lossCount() > 0)) result.status = 1;
     if (scene->loadBudget().exhausted()) result.status = 1;           // reported when it ran out
 
     VrmlNodeGroup* root = scene->root();

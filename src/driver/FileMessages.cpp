@@ -95,6 +95,8 @@ void FileMessages::line(Channel channel, std::string_view text)
     }
     if (channel == Channel::Warning) {
         consume(text, "Warning: ");
+        if (text.substr(0, 21) == "couldn't load Inline " || text.substr(0, 28) == "Couldn't read EXTERNPROTO url")
+            ++lossCount_;
         if (consume(text, "line ") && consumeLineNumber(text, number)) {
             if (!quiet_) {
                 const std::string message = fileName_ + ":" + number + ": warning: " + std::string(text) + "\n";

@@ -18,6 +18,8 @@ public:
 
     // Errors reported so far (parse errors and failed loads).
     int errorCount() const { return errorCount_; }
+    // Warnings that say part of the world is lost: an Inline or EXTERNPROTO not read.
+    int lossCount() const { return lossCount_; }
     // Whether the load reported that the world holds no node (the message itself is held
     // back: a valid world without nodes is converted with a warning instead).
     bool noNodesReported() const { return noNodesReported_; }
@@ -34,6 +36,7 @@ private:
     bool quiet_;
     std::string pending_[4];  // per channel, the part of a line not yet ended
     int errorCount_ = 0;
+    int lossCount_ = 0;
     bool noNodesReported_ = false;
 };
 

@@ -57,6 +57,7 @@ public:
         writeFile(path_ / "page.wrl", "<html><body>not a world</body></html>\n");
         writeFile(path_ / "header.wrl", "#VRML V2.0 utf8\n");
         writeFile(path_ / "protos.wrl", "#VRML V2.0 utf8\nPROTO P [ ] { Group { } }\n");
+        writeFile(path_ / "inline.wrl", "#VRML V2.0 utf8\nInline { url \"gone.wrl\" }\nShape { geometry Box { } }\n");
         writeFile(path_ / "broken.wrl", "#VRML V2.0 utf8\nGroup { children [ Shape { geometry Box { } } ] } }\n");
     }
     ~Folder() {
@@ -96,7 +97,7 @@ public:
     // The files the folder holds beyond the worlds it started with.
     std::set<std::string> newFiles() const {
         static const std::set<std::string> worlds = {"w.wrl",      "v1.wrl",      "x3d.x3dv",  "page.wrl",
-                                                     "header.wrl", "protos.wrl", "broken.wrl"};
+                                                     "header.wrl", "protos.wrl", "broken.wrl", "inline.wrl"};
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(path_)) {
             const std::string name = entry.path().filename().string();
@@ -142,6 +143,8 @@ TEST(CommandRun, TableOfCommandLines) {
         {{"protos.wrl"}, 0, {"protos.ta"}, "protos.wrl: warning: the world holds no nodes", ""},
         {{"-i", "header.wrl", "-o", "o.ta"}, 1, {"o.ta"}, "Couldn't load 'header.wrl': no nodes in the file.", ""},
         {{"broken.wrl"}, 1, {"broken.ta"}, "broken.wrl:2: error: parse error", ""},
+        {{"inline.wrl"}, 1, {"inline.ta"}, "inline.wrl: warning: couldn't load Inline gone.wrl", ""},
+        {{"-i", "inline.wrl", "-o", "o.ta"}, 0, {"o.ta"}, "Warning: couldn't load Inline gone.wrl", ""},
         {{"missing.wrl"}, 1, {}, "missing.wrl: error: No such file or directory", ""},
         {{"-i", "missing.wrl", "-o", "o.ta"}, 1, {"o.ta"}, "Couldn't load 'missing.wrl'", ""},
         // Files that destroy or clash.

@@ -156,7 +156,7 @@ private:
 // written, or when a budget cut the conversion short (that part is kept). `written`
 // tells whether a scene file was left.
 bool writeSceneFile(const ConvertOptions& options, VrmlNodeGroup* root, const RunStyle& style,
-                    SceneNodeCounter* counter, bool& written) {
+                    FileMessages* messages, SceneNodeCounter* counter, bool& written) {
     written = false;
     OutputFile file;
     if (!file.open(options.outputPath)) {
@@ -173,7 +173,8 @@ bool writeSceneFile(const ConvertOptions& options, VrmlNodeGroup* root, const Ru
         std::FILE* counting = counter != nullptr ? openCountingStream(file.stream(), *counter) : nullptr;
         {
             OutputBuffer out(counting != nullptr ? counting : file.stream());
-            complete = writeSceneFile(out, options, root);
+            std::FILE* diagnostics = messages != nullptr ? messages->writerStream() : nullptr;
+            complete = writeSceneFile(out, options, root, diagnostics != nullptr ? diagnostics : stderr);
             out.flush();
             writeError = out.writeError();
         }
@@ -235,7 +236,7 @@ WorldResult convertWorld(const ConvertOptions& options, const RunStyle& style) {
 
     SceneNodeCounter counter;
     const bool summary = style.modern && options.verbose && !style.quiet;
-    if (!writeSceneFile(options, root, style, summary ? &counter : nullptr, result.sceneFileWritten))
+    if (!writeSceneFile(options, root, style, messages.get(), summary ? &counter : nullptr, result.sceneFileWritten))
         result.status = 1;
 
     if (options.dumpWorld && !scene->save(options.dumpPath.c_str())) result.status = 1;

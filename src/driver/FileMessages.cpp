@@ -26,12 +26,20 @@ bool consumeLineNumber(std::string_view& text, std::string& number)
     return true;
 }
 
+ssize_t writeWriterText(void* cookie, const char* data, size_t size)
+{
+    static_cast<FileMessages*>(cookie)->writerText(std::string_view(data, size));
+    return static_cast<ssize_t>(size);
+}
+
 }  // namespace
 
 FileMessages::FileMessages(std::string fileName, bool quiet) : fileName_(std::move(fileName)), quiet_(quiet) {}
 
 FileMessages::~FileMessages()
 {
+    if (writerStream_ != nullptr) std::fclose(writerStream_);
+    if (!writerPending_.empty()) writerLine(writerPending_);
     for (int channel = 0; channel < 4; ++channel)
         if (!pending_[channel].empty()) line(static_cast<Channel>(channel), pending_[channel]);
 }
@@ -109,6 +117,50 @@ void FileMessages::line(Channel channel, std::string_view text)
     }
     if (channel == Channel::Debug) return;
     report("note", text);
+}
+
+std::FILE* FileMessages::writerStream()
+{
+#if defined(__GLIBC__)
+    if (writerStream_ == nullptr) {
+        cookie_io_functions_t functions{};
+        functions.write = writeWriterText;
+        writerStream_ = ::fopencookie(this, "w", functions);
+        if (writerStream_ != nullptr) std::setvbuf(writerStream_, nullptr, _IONBF, 0);
+    }
+#endif
+    return writerStream_;
+}
+
+void FileMessages::writerText(std::string_view text)
+{
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1) {
+        if (writerPending_.empty()) {
+            writerLine(text.substr(start, end - start));
+        } else {
+            writerPending_.append(text.substr(start, end - start));
+            writerLine(writerPending_);
+            writerPending_.clear();
+        }
+    }
+    writerPending_.append(text.substr(start));
+}
+
+void FileMessages::writerLine(std::string_view text)
+{
+    if (quiet_) return;
+    if (consume(text, "Error: ")) {
+        report("error", text);
+        return;
+    }
+    if (text.substr(0, 7) == "Sorry, " || text.substr(0, 10) == "child node" || consume(text, "Warning: ")) {
+        report("warning", text);
+        return;
+    }
+    std::string line(text);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace vr2tarn

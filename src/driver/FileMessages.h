@@ -26,6 +26,14 @@ public:
     // Writes one line "FILE: KIND: TEXT" (unless quiet).
     void report(const char* kind, std::string_view text);
 
+    // A stream for the scene writer's messages: its errors ("Error: ...") and warnings
+    // ("Sorry, ...", "child node ...") get the same prefixes, its verbose log passes as it
+    // is. Null when the platform cannot make one (the caller then uses standard error).
+    // Lives until this object ends.
+    std::FILE* writerStream();
+    // Takes a piece of the scene writer's text.
+    void writerText(std::string_view text);
+
 protected:
     void writeText(Channel channel, std::string_view text) override;
 
@@ -34,7 +42,11 @@ private:
 
     std::string fileName_;
     bool quiet_;
+    void writerLine(std::string_view text);
+
     std::string pending_[4];  // per channel, the part of a line not yet ended
+    std::string writerPending_;
+    std::FILE* writerStream_ = nullptr;
     int errorCount_ = 0;
     int lossCount_ = 0;
     bool noNodesReported_ = false;

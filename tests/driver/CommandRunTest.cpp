@@ -58,6 +58,7 @@ public:
         writeFile(path_ / "header.wrl", "#VRML V2.0 utf8\n");
         writeFile(path_ / "protos.wrl", "#VRML V2.0 utf8\nPROTO P [ ] { Group { } }\n");
         writeFile(path_ / "inline.wrl", "#VRML V2.0 utf8\nInline { url \"gone.wrl\" }\nShape { geometry Box { } }\n");
+        writeFile(path_ / "points.wrl", "#VRML V2.0 utf8\nShape { geometry PointSet { } }\n");
         writeFile(path_ / "broken.wrl", "#VRML V2.0 utf8\nGroup { children [ Shape { geometry Box { } } ] } }\n");
     }
     ~Folder() {
@@ -97,7 +98,7 @@ public:
     // The files the folder holds beyond the worlds it started with.
     std::set<std::string> newFiles() const {
         static const std::set<std::string> worlds = {"w.wrl",      "v1.wrl",      "x3d.x3dv",  "page.wrl",
-                                                     "header.wrl", "protos.wrl", "broken.wrl", "inline.wrl"};
+                                                     "header.wrl", "protos.wrl", "broken.wrl", "inline.wrl", "points.wrl"};
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(path_)) {
             const std::string name = entry.path().filename().string();
@@ -145,6 +146,8 @@ TEST(CommandRun, TableOfCommandLines) {
         {{"broken.wrl"}, 1, {"broken.ta"}, "broken.wrl:2: error: parse error", ""},
         {{"inline.wrl"}, 1, {"inline.ta"}, "inline.wrl: warning: couldn't load Inline gone.wrl", ""},
         {{"-i", "inline.wrl", "-o", "o.ta"}, 0, {"o.ta"}, "Warning: couldn't load Inline gone.wrl", ""},
+        {{"-w", "points.wrl"}, 0, {"points.ta"}, "points.wrl: warning: Sorry, PointSet nodes are not supported", ""},
+        {{"-w", "-i", "points.wrl", "-o", "o.ta"}, 0, {"o.ta"}, "Sorry, PointSet nodes are not supported", ""},
         {{"missing.wrl"}, 1, {}, "missing.wrl: error: No such file or directory", ""},
         {{"-i", "missing.wrl", "-o", "o.ta"}, 1, {"o.ta"}, "Couldn't load 'missing.wrl'", ""},
         // Files that destroy or clash.

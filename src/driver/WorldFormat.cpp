@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace vr2tarn {
 
 namespace {
@@ -16,8 +18,10 @@ std::string foreignFormatOf(const std::string& head)
     if (startsWith("#VRML V1.0")) return std::string("VRML 1.0 is not supported") + kOnlyVrml97;
     if (startsWith("#X3D")) return std::string("X3D (classic encoding) is not supported") + kOnlyVrml97;
     if (startsWith("#VRML")) {
-        const std::string firstLine = head.substr(0, head.find_first_of("\r\n"));
-        return "\"" + firstLine.substr(0, 40) + "\" is not a VRML97 header" + kOnlyVrml97;
+        std::string text = "\"";
+        text.append(head, 0, std::min<std::size_t>(head.find_first_of("\r\n"), 40));
+        text += "\" is not a VRML97 header";
+        return text + kOnlyVrml97;
     }
     if (startsWith("<?xml") || startsWith("<X3D") || startsWith("<!DOCTYPE X3D")) {
         if (head.find("X3D") != std::string::npos) return std::string("X3D (XML encoding) is not supported") + kOnlyVrml97;

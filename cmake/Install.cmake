@@ -41,3 +41,8 @@ file(RELATIVE_PATH orrery_pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${
 string(REGEX REPLACE "/$" "" orrery_pc_to_prefix "${orrery_pc_to_prefix}")
 configure_file(cmake/orrery.pc.in ${PROJECT_BINARY_DIR}/orrery.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/orrery.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The manual page, bash completion, and the README with the licence and the changelog.
+install(FILES doc/vr2tarn.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES doc/bash-completion/vr2tarn DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,7 +1,9 @@
-// The whole run of the program: options, world loading, scene file, optional VRML dump.
+// The whole run of the program: options, world loading, scene file, optional VRML dump,
+// and in the modern form batches of worlds.
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "writer/ConvertOptions.h"
 
@@ -14,9 +16,10 @@ using namespace orrery;
 
 class OutputBuffer;
 
-// Returns the process exit status: 0 for a normal run (reported and recovered input
-// errors included) and for the usage text; 1 when the world could not be loaded, an
-// output file could not be written, or a budget (see orrery/node/Limits.h) cut the run short.
+// Returns the process exit status: 0 when every world was converted whole (and for the
+// usage text, help and version); 1 when a world was converted with loss (a parse error, a
+// budget, a missing file it refers to), could not be loaded, or a file could not be
+// written; 2 for a usage error (nothing is read or written then).
 int runConversion(int argc, const char* const* argv);
 
 // Writes the whole scene file for a loaded world into `out`: preamble, root transform,
@@ -25,5 +28,10 @@ int runConversion(int argc, const char* const* argv);
 // conversion (the file is still complete up to there and closed properly).
 bool writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGroup* root,
                     std::FILE* diagnostics = stderr);
+
+// The scene file the modern form writes for `input` when -o does not name one: the input's
+// name with .ta in place of its extension (.wrl, .wrz, .vrml, with or without .gz), in
+// `outDir` when it is not empty; "-" (standard output) for the input "-".
+std::string sceneFileFor(const std::string& input, const std::string& outDir);
 
 }  // namespace vr2tarn

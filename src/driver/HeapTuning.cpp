@@ -10,7 +10,12 @@
 
 #if defined(__GLIBC__) && defined(__linux__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 35)
 #include <malloc.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
 #define VR2TARN_TUNE_GLIBC_HEAP 1
 #endif
 #if VR2TARN_LEAK_CHECKED
@@ -43,14 +48,52 @@ bool hugePagesOnRequest()
 // 10,000 nested Transforms 0.52 times.
 constexpr std::uintmax_t kLargeWorld = std::uintmax_t{1} << 19;
 
-// True when the command line names an input file ("-i" and a path) of a large world.
+// True when the command line names a large world: the word after -i, or any free word
+// (the modern form's inputs) that is a regular file of that size. Words after -o name the
+// scene file and are passed over.
 bool convertsLargeWorld(int argc, char** argv)
 {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-i") != 0) continue;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (std::strcmp(word, "-o") == 0 || std::strcmp(word, "--output") == 0) {
+            ++i;
+            continue;
+        }
+        if (std::strcmp(word, "-i") == 0 || std::strcmp(word, "--input") == 0) {
+            if (++i >= argc) return false;
+            word = argv[i];
+        } else if (word[0] == '-') {
+            continue;
+        }
         std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(argv[i + 1], error);
-        return !error && size >= kLargeWorld;
+        if (!std::filesystem::is_regular_file(word, error)) continue;
+        const std::uintmax_t size = std::filesystem::file_size(word, error);
+        if (!error && size >= kLargeWorld) return true;
+    }
+    return false;
+}
+
+// True when /proc/self/exe is this program's own file: the file mapped where this
+// function's code lies. It is not when the program runs under the dynamic loader
+// (`ld-linux-x86-64.so.2 vr2tarn`) or an emulator such as valgrind, where starting
+// /proc/self/exe again would start the loader or the emulator without the program.
+bool selfIsRunningProgram()
+{
+    struct stat self {};
+    if (::stat("/proc/self/exe", &self) != 0) return false;
+    const auto code = reinterpret_cast<std::uintptr_t>(&selfIsRunningProgram);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long long from = 0, to = 0, offset = 0, inode = 0;
+        unsigned major = 0, minor = 0;
+        char permissions[8] = {};
+        if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %x:%x %llu", &from, &to, permissions, &offset, &major,
+                        &minor, &inode) != 7)
+            continue;
+        if (code < from || code >= to) continue;
+        return inode == static_cast<unsigned long long>(self.st_ino) && major == major(self.st_dev) &&
+               minor == minor(self.st_dev);
     }
     return false;
 }
@@ -76,6 +119,7 @@ void tuneHeapForLargeWorld(int argc, char** argv)
         tunables += ':';
     }
     tunables += kGrowthTunables;
+    if (!selfIsRunningProgram()) return;
     if (setenv(kTunables, tunables.c_str(), 1) != 0) return;
     execv("/proc/self/exe", argv);
     // Not restarted: go on with the allocator as it is; the settings stay in the

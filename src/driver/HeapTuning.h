@@ -11,7 +11,9 @@ namespace vr2tarn {
 // instead of handing it back and faulting it in again moments later (a tenth of the run of
 // a world of 20,000 PROTO instances). The allocator reads these settings only at start-up,
 // from its tunables in the environment, so when they are missing the program starts itself
-// again once with them added (execution goes on normally if that fails). Only for an input
+// again once with them added (execution goes on normally if that fails), and only when
+// /proc/self/exe is the running program: not under the dynamic loader run as a command or
+// under an emulator such as valgrind, where the program then carries on without them. Only for an input
 // file of 512 KiB or more: smaller worlds finish before faults matter. For every world the
 // allocator keeps one arena, so that the helper thread of a large mesh's edge pass allocates
 // from the main heap instead of faulting in an arena of its own. Does nothing under

@@ -28,7 +28,12 @@ int OptionScanner::getOption() {
         ++place_;
     }
 
-    if (found == nullptr) return kUnknown;
+    if (found == nullptr) {
+        // Whatever follows an unknown letter continues its own word: were the argument
+        // flag of an earlier letter kept, the next call would start this word again.
+        afterLetter_ = '\0';
+        return kUnknown;
+    }
 
     if (found[1] == ':') {
         if (place_ != nullptr) {

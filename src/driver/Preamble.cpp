@@ -1,10 +1,10 @@
 #include "driver/Preamble.h"
+#include "driver/Version.h"
 
 namespace vr2tarn {
 
 namespace {
 constexpr const char* kSceneFormatVersion = "7.0";
-constexpr const char* kProgramVersion = "3.0";
 }  // namespace
 
 std::string preambleText(const std::string& fileName, const ConvertOptions& options, std::time_t now) {

@@ -30,6 +30,7 @@ int main(int argc, char** argv)
 {
     std::set_new_handler(outOfMemory);
     tuneHeapForLargeWorld(argc, argv);
+    OutputFile::removeTemporaryFilesOnSignals();
     try {
         return runConversion(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,8 @@
 // The run's settings, filled from the command line before the world is read and
 // read-only afterwards. Every writer operation reads its switches from here.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vr2tarn {
@@ -12,7 +14,8 @@ struct ConvertOptions {
     static constexpr double kDegreeAngleFactor = 180.0 / 3.14159258;
 
     std::string inputPath = "test.wrl";
-    std::string outputPath = "test.ta";
+    std::string outputPath = "test.ta";   // "-" writes standard output
+    std::string dumpPath = "test_out.wrl";  // where -d writes the world as parsed
     std::string linearUnit = "centimeter";
     std::string angularUnit = "degree";
     std::string timeUnit = "film";
@@ -24,6 +27,12 @@ struct ConvertOptions {
     bool fromTarn = false;
     bool useMaterialNames = false;
     bool dumpWorld = false;
+    // Write PROTO instances and USEd nodes as instances rather than copies (--instances).
+    bool writeInstances = false;
+    // Budgets given on the command line (unset: the defaults of orrery/node/Limits.h;
+    // 0: no limit): nodes converted, and bytes of the scene file.
+    std::optional<std::uint64_t> maxNodes;
+    std::optional<std::uint64_t> maxOutputBytes;
 };
 
 }  // namespace vr2tarn

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/CommandLine.h"
+#include "driver/ConversionRun.h"
+#include "driver/OptionScanner.h"
 
 using namespace vr2tarn;
 
@@ -67,7 +70,6 @@ TEST(CommandLine, PathArgumentsGluedOrSeparate) {
         {{"-vi", "a.wrl"}, "a.wrl", "test.ta"},
         {{"/Ia.wrl", "-i", "c.wrl"}, "c.wrl", "test.ta"},  // later options win
         {{"-i"}, "test.wrl", "test.ta"},                    // trailing option without argument is dropped
-        {{"foo.wrl", "-i", "a.wrl"}, "test.wrl", "test.ta"}, // first non-option word ends the scan
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.words);
@@ -76,21 +78,21 @@ TEST(CommandLine, PathArgumentsGluedOrSeparate) {
     }
 }
 
-TEST(CommandLine, WordAfterNonOptionIsIgnored) {
-    Parsed p = parse({"foo.wrl", "-v"});
-    EXPECT_FALSE(p.commandLine.options.verbose);
-}
-
 TEST(CommandLine, HelpStopsWhereItStands) {
     Parsed p = parse({"-v", "-h", "-i", "x.wrl"});
     EXPECT_TRUE(p.commandLine.showUsage);
     EXPECT_EQ(p.commandLine.options.inputPath, "test.wrl");
 }
 
+// Unit words are taken whole (no substring of the list passes) and a refused word is a
+// usage error; the defaults "centimeter" and "film" are words of their lists.
 TEST(CommandLine, UnitWords) {
-    const std::string linearList = " use one of inches feet yards miles millimeters centimeters kilometers meters\n";
+    const std::string linearList =
+        " use one of inches feet yards miles millimeters centimeters kilometers meters inch foot yard mile "
+        "millimeter centimeter kilometer meter\n";
     const std::string timeList =
-        " use one of hours minutes seconds milliseconds games palframe ntscframe showscan palfield ntscfield\n";
+        " use one of hours minutes seconds milliseconds games palframe ntscframe showscan palfield ntscfield film game pal ntsc show "
+        "palf ntscf millisec sec min hour\n";
     const std::string angularList = " use one of radian degree angMinute angSecond\n";
     struct Case {
         std::vector<const char*> words;
@@ -99,18 +101,24 @@ TEST(CommandLine, UnitWords) {
         std::string errors;
     } cases[] = {
         {{"-l", "meter"}, "meter", "degree", "film", 180.0 / 3.14159265, ""},
-        {{"-l", "s m"}, "s m", "degree", "film", 180.0 / 3.14159265, ""},  // substring across two words
+        {{"-l", "centimeter"}, "centimeter", "degree", "film", 180.0 / 3.14159265, ""},
+        {{"-l", "s m"}, "s m", "degree", "film", 180.0 / 3.14159265, "invalid linear unit argument - s m\n" + linearList},
+        {{"-l", "m"}, "m", "degree", "film", 180.0 / 3.14159265, "invalid linear unit argument - m\n" + linearList},
+        {{"-l", ""}, "", "degree", "film", 180.0 / 3.14159265, "invalid linear unit argument - \n" + linearList},
         {{"-L", "parsec"}, "parsec", "degree", "film", 180.0 / 3.14159265,
          "invalid linear unit argument - parsec\n" + linearList},
-        {{"-t", "film"}, "centimeter", "degree", "film", 180.0 / 3.14159265,
-         "invalid time unit argument - film\n" + timeList},
+        {{"-t", "film"}, "centimeter", "degree", "film", 180.0 / 3.14159265, ""},
         {{"-t", "ntscfield"}, "centimeter", "degree", "ntscfield", 180.0 / 3.14159265, ""},
+        {{"-t", "ntsc"}, "centimeter", "degree", "ntsc", 180.0 / 3.14159265, ""},
         {{"-a", "radian"}, "centimeter", "radian", "film", 1.0, ""},
         {{"-A", "degree"}, "centimeter", "degree", "film", 180.0 / 3.14159258, ""},
         {{"-a", "radian", "-a", "angMinute"}, "centimeter", "angMinute", "film", 1.0, ""},
-        {{"-a", "rad"}, "centimeter", "rad", "film", 180.0 / 3.14159265, ""},
+        {{"-a", "rad"}, "centimeter", "rad", "film", 180.0 / 3.14159265,
+         "invalid angular unit argument - rad\n" + angularList},
         {{"-a", "gradian"}, "centimeter", "gradian", "film", 180.0 / 3.14159265,
          "invalid angular unit argument - gradian\n" + angularList},
+        {{"-t", "hourly"}, "centimeter", "degree", "hourly", 180.0 / 3.14159265,
+         "invalid time unit argument - hourly\n" + timeList},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.words);
@@ -120,6 +128,8 @@ TEST(CommandLine, UnitWords) {
         EXPECT_EQ(o.timeUnit, c.time) << c.words[1];
         EXPECT_EQ(o.angleFactor, c.angleFactor) << c.words[1];
         EXPECT_EQ(p.errors, c.errors) << c.words[1];
+        EXPECT_EQ(p.commandLine.usageError, !c.errors.empty()) << c.words[1];
+        EXPECT_EQ(p.commandLine.form, CommandForm::Legacy) << c.words[1];
     }
 }
 
@@ -127,6 +137,135 @@ TEST(CommandLine, AngleFactorsAreDistinct) {
     EXPECT_NE(ConvertOptions::kDefaultAngleFactor, ConvertOptions::kDegreeAngleFactor);
     EXPECT_DOUBLE_EQ(ConvertOptions::kDefaultAngleFactor, 57.29577957855229);
     EXPECT_DOUBLE_EQ(ConvertOptions::kDegreeAngleFactor, 57.29578085519924);
+}
+
+// Which form a command line is in, and what the modern form makes of it: inputs, output,
+// switches, and the first line of the complaint for a misuse.
+TEST(CommandLine, FormsAndModernOptions) {
+    struct Case {
+        std::vector<const char*> words;
+        CommandForm form;
+        std::vector<std::string> inputs;
+        bool usageError;
+        std::string firstError;  // the start of the first message line
+    } cases[] = {
+        {{"-i", "a.wrl", "-o", "b.ta", "-vw"}, CommandForm::Legacy, {}, false, ""},
+        {{"-ia.wrl", "/Ob.ta"}, CommandForm::Legacy, {}, false, ""},
+        {{"-z"}, CommandForm::Legacy, {}, false, ""},  // unknown letters stay ignored in this form
+        {{"a.wrl"}, CommandForm::Modern, {"a.wrl"}, false, ""},
+        {{"a.wrl", "b.wrl", "-v"}, CommandForm::Modern, {"a.wrl", "b.wrl"}, false, ""},
+        {{"-i", "a.wrl", "b.wrl", "c.wrl"}, CommandForm::Modern, {"a.wrl", "b.wrl", "c.wrl"}, false, ""},
+        {{"-"}, CommandForm::Modern, {"-"}, false, ""},
+        {{"--", "-v.wrl", "--x.wrl"}, CommandForm::Modern, {"-v.wrl", "--x.wrl"}, false, ""},
+        {{"--input=a.wrl", "--output", "b.ta"}, CommandForm::Modern, {"a.wrl"}, false, ""},
+        {{"/tmp"}, CommandForm::Modern, {"/tmp"}, false, ""},  // a "/" word naming an existing path is a path
+        {{"/"}, CommandForm::Legacy, {}, false, ""},          // a lone "/" stays an empty option
+        {{"--verbose"}, CommandForm::Modern, {}, true, "vr2tarn: no input world given"},
+        {{"-0", "a.ta"}, CommandForm::Modern, {}, true, "vr2tarn: unknown option '-0'"},
+        {{"a.wrl", "--frobnicate"}, CommandForm::Modern, {}, true, "vr2tarn: unknown option '--frobnicate'"},
+        {{"a.wrl", "a.ta"}, CommandForm::Modern, {}, true, "vr2tarn: 'a.ta' is a scene file name"},
+        {{"a.wrl", "b.wrl", "-o", "x.ta"}, CommandForm::Modern, {}, true, "vr2tarn: -o names one scene file"},
+        {{"a.wrl", "--jobs", "0"}, CommandForm::Modern, {}, true, "vr2tarn: --jobs needs a whole number"},
+        {{"a.wrl", "--jobs"}, CommandForm::Modern, {}, true, "vr2tarn: option '--jobs' needs a value"},
+        {{"a.wrl", "--verbose=yes"}, CommandForm::Modern, {}, true, "vr2tarn: option '--verbose' takes no value"},
+        {{"a.wrl", "--max-output", "12X"}, CommandForm::Modern, {}, true, "vr2tarn: --max-output needs a size"},
+        {{"a.wrl", "--linear-unit", "parsec"}, CommandForm::Modern, {}, true, "invalid linear unit argument - parsec"},
+        {{"a.wrl", "-o"}, CommandForm::Modern, {}, true, "vr2tarn: option '-o' needs a value"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.words);
+        const std::string label = c.words[0];
+        EXPECT_EQ(p.commandLine.form, c.form) << label;
+        EXPECT_EQ(p.commandLine.usageError, c.usageError) << label;
+        if (!c.usageError) EXPECT_EQ(p.commandLine.inputs, c.inputs) << label;
+        EXPECT_EQ(p.errors.substr(0, c.firstError.size()), c.firstError) << label << ": " << p.errors;
+    }
+}
+
+TEST(CommandLine, ModernSettings) {
+    Parsed p = parse({"--linear-unit=meter", "--angle-unit", "radian", "-t", "seconds", "--color-per-vertex",
+                      "--soft-edges", "--from-tarn", "--material-names", "--warnings", "--quiet", "--jobs", "3",
+                      "--out-dir", "out", "--dump=d.wrl", "--instances", "--max-nodes", "0", "--max-output", "2M",
+                      "w.wrl"});
+    const CommandLine& line = p.commandLine;
+    ASSERT_FALSE(line.usageError) << p.errors;
+    EXPECT_EQ(line.options.linearUnit, "meter");
+    EXPECT_EQ(line.options.angleFactor, 1.0);
+    EXPECT_EQ(line.options.timeUnit, "seconds");
+    EXPECT_TRUE(line.options.forceColorPerVertex && line.options.fromTarn && line.options.useMaterialNames &&
+                line.options.showWarnings && line.options.dumpWorld && line.options.writeInstances);
+    EXPECT_FALSE(line.options.hardEdges);
+    EXPECT_TRUE(line.quiet);
+    EXPECT_EQ(line.jobs, 3u);
+    EXPECT_EQ(line.outDir, "out");
+    EXPECT_EQ(line.options.dumpPath, "d.wrl");
+    EXPECT_EQ(line.options.maxNodes, std::optional<std::uint64_t>(0));
+    EXPECT_EQ(line.options.maxOutputBytes, std::optional<std::uint64_t>(2u << 20));
+    EXPECT_EQ(parse({"w.wrl"}).commandLine.options.maxNodes, std::nullopt);
+    EXPECT_TRUE(parse({"--version", "--bogus"}).commandLine.showVersion);
+    EXPECT_TRUE(parse({"w.wrl", "-h"}).commandLine.showHelp);
+}
+
+TEST(CommandLine, ByteSizes) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::uint64_t bytes;
+    } cases[] = {{"0", true, 0}, {"512", true, 512}, {"4K", true, 4096}, {"3m", true, 3u << 20},
+                 {"1G", true, std::uint64_t{1} << 30}, {"", false, 0}, {"K", false, 0}, {"1KB", false, 0},
+                 {"-1", false, 0}, {"999999999999999G", false, 0}};
+    for (const Case& c : cases) {
+        std::uint64_t bytes = 0;
+        EXPECT_EQ(parseByteSize(c.text, bytes), c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(bytes, c.bytes) << c.text;
+    }
+}
+
+TEST(CommandLine, SceneFileNames) {
+    struct Case {
+        const char *input, *outDir, *scene;
+    } cases[] = {{"a.wrl", "", "a.ta"},        {"dir/a.wrl.gz", "", "dir/a.ta"}, {"a.wrz", "", "a.ta"},
+                 {"x/a.b.vrml", "", "x/a.b.ta"}, {"noext", "", "noext.ta"},     {"d.x/.wrl", "", "d.x/.wrl.ta"},
+                 {"in/a.wrl", "out", "out/a.ta"}, {"a.wrl", "out/", "out/a.ta"}, {"-", "", "-"}};
+    for (const Case& c : cases) EXPECT_EQ(sceneFileFor(c.input, c.outDir), c.scene) << c.input;
+}
+
+// The legacy scanner ends on any argument list, and each call consumes at least a letter
+// or a word: the number of calls is bounded by the length of the list. Random words of
+// "-", "/", letters (options, arguments' letters, unknown ones) and "=" once looped forever
+// after an option that takes an argument.
+TEST(OptionScannerTest, EndsInLinearStepsOnAnyArguments) {
+    const std::string alphabet = "-/=iIoOavwxqztTlLhc0";
+    std::mt19937 random(32);
+    for (int round = 0; round < 20000; ++round) {
+        const int wordCount = 1 + static_cast<int>(random() % 8);
+        std::vector<std::string> words{"vr2tarn"};
+        std::size_t characters = 0;
+        for (int w = 0; w < wordCount; ++w) {
+            std::string word;
+            const int length = static_cast<int>(random() % 6);
+            for (int i = 0; i < length; ++i) word += alphabet[random() % alphabet.size()];
+            characters += word.size() + 1;
+            words.push_back(word);
+        }
+        std::vector<const char*> argv;
+        for (const std::string& word : words) argv.push_back(word.c_str());
+        OptionScanner scanner(static_cast<int>(argv.size()), argv.data(), "a:A:cCdDeEhHmMnNI:i:L:l:O:o:vVt:T:Ww");
+        std::size_t calls = 0;
+        while (scanner.getOption() != OptionScanner::kEnd && calls <= characters + 1) ++calls;
+        ASSERT_LE(calls, characters + 1) << "words: " << ::testing::PrintToString(words);
+        // The whole parse (form, both scanners) ends too; its messages are not looked at.
+        std::ostringstream errors;
+        parseCommandLine(static_cast<int>(argv.size()), argv.data(), errors);
+    }
+}
+
+// The hang reported: an option taking an argument, then an unknown letter with more letters.
+TEST(OptionScannerTest, UnknownLetterAfterArgumentOptionContinuesItsWord) {
+    Parsed p = parse({"-i", "w.wrl", "-xv", "-qw"});
+    EXPECT_EQ(p.commandLine.options.inputPath, "w.wrl");
+    EXPECT_TRUE(p.commandLine.options.verbose);
+    EXPECT_TRUE(p.commandLine.options.showWarnings);
 }
 
 }  // namespace

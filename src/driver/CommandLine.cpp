@@ -2,6 +2,8 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/OptionScanner.h"
 
@@ -33,7 +35,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& er
         result.showUsage = true;
         return result;
     }
-    OptionScanner scanner(argc, argv, kOptionString);
+    // "--instances" is taken out before the letters are scanned.
+    std::vector<const char*> words(argv, argv + argc);
+    std::erase_if(words, [&](const char* word) {
+        const bool instances = std::string_view(word) == "--instances";
+        if (instances) options.writeInstances = true;
+        return instances;
+    });
+    OptionScanner scanner(static_cast<int>(words.size()), words.data(), kOptionString);
     for (int letter = scanner.getOption(); letter != OptionScanner::kEnd; letter = scanner.getOption()) {
         const std::string& argument = scanner.argument();
         switch (letter) {

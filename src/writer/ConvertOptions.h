@@ -1,6 +1,8 @@
 // The run's settings, filled from the command line before the world is read and
 // read-only afterwards. Every writer operation reads its switches from here.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vr2tarn {
@@ -24,6 +26,12 @@ struct ConvertOptions {
     bool fromTarn = false;
     bool useMaterialNames = false;
     bool dumpWorld = false;
+    // A node met again through USE is written once and placed again as an instance.
+    bool writeInstances = false;
+    // The nodes-converted and scene-file budgets given on the command line (0: no limit);
+    // unset, the defaults apply.
+    std::optional<std::uint64_t> maxNodes;
+    std::optional<std::uint64_t> maxOutputBytes;
 };
 
 }  // namespace vr2tarn

@@ -205,4 +205,86 @@ TEST(InstanceCorpusTest, EveryWorldShowsTheSameWithInstances)
                 instances, places);
 }
 
+// The assembly of bench/assembly_world.py: one part of five boxes, each in a Transform with
+// a colour of its own, placed again and again with USE in Transforms on a grid. Under
+// --instances every box lands where the world puts it, in its own colour, and the file is
+// several times smaller than with copies. VR2TARN_ASSEMBLY_PLACEMENTS sets the number of
+// placements (the bench world has 60,000).
+TEST(InstanceAssemblyTest, EveryPlacementShowsThePartWhereTheWorldPutsIt)
+{
+    struct BoxPart {
+        double t[3], size[3], colour[3];
+    };
+    const BoxPart parts[] = {{{0, 0, 0}, {1, 0.2, 1}, {0.8, 0.1, 0.1}},
+                             {{0, 0.6, 0}, {0.3, 1, 0.3}, {0.1, 0.8, 0.1}},
+                             {{0, 1.2, 0}, {0.6, 0.2, 0.6}, {0.1, 0.1, 0.8}},
+                             {{0.4, 0.1, 0}, {0.1, 0.1, 0.1}, {0.8, 0.8, 0.1}},
+                             {{-0.4, 0.1, 0}, {0.1, 0.1, 0.1}, {0.1, 0.8, 0.8}}};
+    const char* setting = std::getenv("VR2TARN_ASSEMBLY_PLACEMENTS");
+    const int placements = setting != nullptr ? std::atoi(setting) : 400;
+    auto placement = [](int i) { return ta::Vec3{2.0 * (i % 250), 0.0, 2.0 * (i / 250)}; };
+
+    std::string world = "#VRML V2.0 utf8\nDEF Bolt Group { children [\n";
+    char line[256];
+    for (const BoxPart& part : parts) {
+        std::snprintf(line, sizeof line,
+                      "Transform { translation %g %g %g children Shape { appearance Appearance { material Material {"
+                      " diffuseColor %g %g %g } } geometry Box { size %g %g %g } } }\n",
+                      part.t[0], part.t[1], part.t[2], part.colour[0], part.colour[1], part.colour[2], part.size[0],
+                      part.size[1], part.size[2]);
+        world += line;
+    }
+    world += "] }\n";
+    std::vector<std::string> expected;
+    for (int i = 0; i < placements; ++i) {
+        const ta::Vec3 at = placement(i);
+        if (i > 0) {
+            std::snprintf(line, sizeof line, "Transform { translation %g %g %g children USE Bolt }\n", at.x, at.y, at.z);
+            world += line;
+        }
+        for (const BoxPart& part : parts) {
+            std::string box = "box";
+            for (double value : {at.x + part.t[0], at.y + part.t[1], at.z + part.t[2]}) appendNumber(box, value);
+            for (double value : part.size) appendNumber(box, value);
+            for (double value : part.colour) appendNumber(box, value / 0.8);
+            expected.push_back(box);
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+
+    const ta::ConverterResult instanced = ta::runConverter(world, "--instances");
+    ASSERT_EQ(instanced.status, 0) << instanced.errors;
+    EXPECT_EQ(structuralFaults(instanced.scene), "");
+    EXPECT_EQ(countLines(instanced.scene, "parent -s -nc -r -add "), static_cast<std::size_t>(placements - 1));
+    const ta::Scene scene(instanced.scene);
+    ASSERT_TRUE(scene.errors().empty()) << scene.errors().front();
+    std::vector<std::string> boxes;
+    for (const ta::Node* mesh : scene.ofType("mesh")) {
+        std::string box = "box";
+        const ta::Mat4 worldMatrix = scene.worldMatrix(*mesh);
+        for (int row = 0; row < 3; ++row) appendNumber(box, worldMatrix.m[row][3]);
+        const std::string source = scene.sourceOf(scene.dataOf(*mesh).name + ".i");
+        const ta::Node* cube = scene.find(source.substr(0, source.find('.')));
+        ASSERT_NE(cube, nullptr) << mesh->path;
+        for (const char* attribute : {".w", ".h", ".d"})
+            for (double value : scene.numbers(*cube, attribute)) appendNumber(box, value);
+        const std::string signature = placeSignature(scene, *mesh);
+        box += signature.substr(signature.find(" shader") + 7);
+        boxes.push_back(box);
+    }
+    std::sort(boxes.begin(), boxes.end());
+    EXPECT_EQ(boxes.size(), expected.size());
+    EXPECT_TRUE(boxes == expected) << "the boxes differ from the world's";
+
+    const ta::ConverterResult copies = ta::runConverter(world);
+    if (copies.status == 0) {
+        const double ratio = double(copies.scene.size()) / double(instanced.scene.size());
+        std::printf("%d placements: copies %zu bytes, instances %zu bytes (%.2f x smaller)\n", placements,
+                    copies.scene.size(), instanced.scene.size(), ratio);
+        // Each placement still writes its own transform, the instance line and, for every box,
+        // the line that puts that place in its shading group.
+        EXPECT_GT(ratio, 4.0);
+    }
+}
+
 }  // namespace

@@ -7,10 +7,22 @@
 namespace vr2tarn {
 using namespace orrery;
 
-int InstancePlaces::add(std::string path, std::string name)
+int InstancePlaces::add(int parent, const std::string& parentPath, std::string name)
 {
-    places_.push_back(Place{std::move(path), std::move(name), true, {}});
+    places_.push_back(Place{parent, parent == kNone ? parentPath : std::string(), std::move(name), true, {}});
     return static_cast<int>(places_.size()) - 1;
+}
+
+std::string InstancePlaces::path(int place) const
+{
+    std::vector<int> chain;
+    for (int at = place; at != kNone; at = places_[static_cast<std::size_t>(at)].parent) chain.push_back(at);
+    std::string text = places_[static_cast<std::size_t>(chain.back())].parentPath;
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+        text += '|';
+        text += name(*at);
+    }
+    return text;
 }
 
 int InstancePlaces::firstPlaceOf(const VrmlNode* node) const

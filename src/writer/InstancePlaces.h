@@ -26,13 +26,16 @@ class InstancePlaces {
 public:
     static constexpr int kNone = -1;
 
-    // A new place at `path`, whose last part is `name`.
-    int add(std::string path, std::string name);
+    // A new place named `name` under the place `parent`, or, when that is kNone, under the
+    // path `parentPath`. A place keeps only its name and its parent, so that deep worlds do
+    // not keep a full path for every level.
+    int add(int parent, const std::string& parentPath, std::string name);
     // The place written for `node` at its first use (recorded once), or kNone.
     void remember(const VrmlNode* node, int place) { first_.emplace(node, place); }
     int firstPlaceOf(const VrmlNode* node) const;
 
-    // `child` lies directly under `parent` (nothing is recorded when either is kNone).
+    // `child` lies directly under `parent` (nothing is recorded when either is kNone); the
+    // places a node is written at have their parent recorded by add().
     void addChild(int parent, int child);
     // A mesh named `meshName` directly under the place joined `shadingGroup`.
     void addMember(int place, const std::string& meshName, const std::string& shadingGroup);
@@ -41,7 +44,7 @@ public:
     void markNotInstanceable(int place);
     bool instanceable(int place) const { return places_[static_cast<std::size_t>(place)].instanceable; }
 
-    const std::string& path(int place) const { return places_[static_cast<std::size_t>(place)].path; }
+    std::string path(int place) const;
     const std::string& name(int place) const { return places_[static_cast<std::size_t>(place)].name; }
 
     // Adds `place` as an instance under `parentPath` and lets every mesh place it makes join
@@ -57,7 +60,8 @@ private:
         int place;                 // kNone for a mesh
     };
     struct Place {
-        std::string path;
+        int parent;
+        std::string parentPath;  // when `parent` is kNone
         std::string name;
         bool instanceable = true;
         std::vector<Part> parts;

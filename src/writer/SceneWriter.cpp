@@ -159,7 +159,7 @@ void SceneWriter::writeGroupTransform(VrmlNode*, const std::string& writtenName,
 void SceneWriter::joinShadingGroup(const std::string& member)
 {
     out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', member, ";\n");
-    currentMeshGroup_ = currentShadingGroup_;
+    if (options_.writeInstances) currentMeshMembers_.emplace_back(currentMeshName_, currentShadingGroup_);
 }
 
 bool SceneWriter::placeAgain(VrmlNode* node, const std::string& parentPath, int parentId, int parentPlace)
@@ -310,7 +310,7 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             else writeGroupTransform(child, name, nodePath);
             int place = InstancePlaces::kNone;
             if (instancing) {
-                place = places_.add(nodePath + "|" + name, name);
+                place = places_.add(parentPlace, nodePath, name);
                 places_.remember(child, place);
                 places_.addChild(parentPlace, place);
             }
@@ -319,12 +319,12 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
 
         if (child->asShape() != nullptr) {
             currentMeshTransform_.clear();
-            currentMeshGroup_.clear();
+            currentMeshMembers_.clear();
             convertShape(child, nodeName, nodePath);
             // The Shape's place is its mesh transform, when it has one.
             if (instancing && !currentMeshTransform_.empty()) {
-                const int place = places_.add(nodePath + "|" + currentMeshTransform_, currentMeshTransform_);
-                if (!currentMeshGroup_.empty()) places_.addMember(place, currentMeshName_, currentMeshGroup_);
+                const int place = places_.add(parentPlace, nodePath, currentMeshTransform_);
+                for (const auto& [mesh, group] : currentMeshMembers_) places_.addMember(place, mesh, group);
                 places_.remember(child, place);
                 places_.addChild(parentPlace, place);
             }

@@ -249,8 +249,8 @@ private:
     std::string currentMeshPath_;
     std::string currentMaterial_;
     std::string currentShadingGroup_;
-    // The shading group the current mesh joined; empty when it joined none.
-    std::string currentMeshGroup_;
+    // The meshes of the current Shape that joined a shading group, and the groups.
+    std::vector<std::pair<std::string, std::string>> currentMeshMembers_;
 
     // The node types and line-set colours already reported as not carried (said once each).
     std::unordered_set<std::string> warnedUnsupported_;

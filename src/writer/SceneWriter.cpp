@@ -44,7 +44,7 @@ struct Frame {
 }  // namespace
 
 SceneWriter::SceneWriter(OutputBuffer& out, const ConvertOptions& options, std::FILE* diagnostics)
-    : out_(out), options_(options), diagnostics_(diagnostics)
+    : out_(out), options_(options), diagnostics_(diagnostics), budget_(ConversionBudget::forInput(options))
 {
 }
 
@@ -176,14 +176,15 @@ bool SceneWriter::placeAgain(VrmlNode* node, const std::string& parentPath, int 
 bool SceneWriter::admitNode()
 {
     if (budgetReached_) return false;
-    const Budgets& budget = budgets();
-    if (++convertedNodes_ > budget.nodesConverted) {
-        diag("Error: the scene needs more than " + std::to_string(budget.nodesConverted) +
-             " nodes (the nodes-converted budget); the rest is not converted.\n");
+    if (++convertedNodes_ > budget_.nodes) {
+        diag("Error: the scene needs more than " + std::to_string(budget_.nodes) +
+             " nodes (the nodes-converted budget); the rest is not converted. --max-nodes N sets the budget"
+             " (0: no limit).\n");
         budgetReached_ = true;
-    } else if (out_.bytesWritten() > budget.sceneFileBytes) {
-        diag("Error: the scene file is larger than " + std::to_string(budget.sceneFileBytes) +
-             " bytes (the scene-file budget); the rest is not converted.\n");
+    } else if (out_.bytesWritten() > budget_.sceneFileBytes) {
+        diag("Error: the scene file is larger than " + std::to_string(budget_.sceneFileBytes) +
+             " bytes (the scene-file budget); the rest is not converted. --max-output SIZE sets the budget"
+             " (0: no limit).\n");
         budgetReached_ = true;
     }
     return !budgetReached_;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "writer/AnimationChains.h"
+#include "writer/ConversionBudget.h"
 #include "writer/ConvertOptions.h"
 #include "writer/FaceSetData.h"
 #include "writer/InstancePlaces.h"
@@ -261,6 +262,7 @@ private:
     bool warnedPointLights_ = false;
     bool warnedSpotLights_ = false;
 
+    const ConversionBudget budget_;  // nodes and scene-file bytes this run may convert
     std::uint64_t convertedNodes_ = 0;
     bool budgetReached_ = false;
 

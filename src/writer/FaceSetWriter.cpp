@@ -375,7 +375,7 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
     }
     if (hasEdges) writeEdgeBlock(edges, blocks);
     writeFaceBlock(data, faces, edges, blocks);
-    if (faceCount > 0) out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshPath_, ";\n");
+    if (faceCount > 0) joinShadingGroup(currentMeshPath_);
 }
 
 namespace {

@@ -151,4 +151,14 @@ std::string NameRegistry::claimUniqueChild(int parent, std::string_view wanted, 
     return name;
 }
 
+bool NameRegistry::addInstance(int parent, std::string_view name)
+{
+    bool added = false;
+    const std::uint32_t index = findOrAdd(name, added);
+    if (!added && hasChildUnder(index, parent)) return false;
+    // The node keeps its name and its uniqueness; only the new parent is recorded.
+    record(index, Kind::Child, parent);
+    return true;
+}
+
 }  // namespace vr2tarn

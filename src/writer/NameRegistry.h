@@ -35,6 +35,9 @@ public:
     std::string claimUnique(std::string_view wanted);
     // The same for a hierarchy node under `parent` that lines refer to by its bare name.
     std::string claimUniqueChild(int parent, std::string_view wanted, int& id);
+    // An existing hierarchy node named `name` placed again, as an instance, under `parent`:
+    // false (nothing recorded) when a child of `parent` has that name already.
+    bool addInstance(int parent, std::string_view name);
 
 private:
     // What is known of one name: where its text lies, whether a node must be the only one with

@@ -33,7 +33,7 @@ void SceneWriter::convertBox(VrmlNodeBox& box)
     out_.put("\tsetAttr \".w\" ", size.x(), ";\n");
     out_.put("\tsetAttr \".h\" ", size.y(), ";\n");
     out_.put("\tsetAttr \".d\" ", size.z(), ";\n");
-    out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshName_, ";\n");
+    joinShadingGroup(currentMeshName_);
     out_.put("connectAttr \"", generator, ".out\" \"", currentMeshName_, ".i\";\n");
 }
 
@@ -45,7 +45,7 @@ void SceneWriter::convertSphere(VrmlNodeSphere& sphere)
     const std::string generator = names_.claimUnique("polySphere" + std::to_string(k));
     out_.put("createNode polySphere -n \"", generator, "\";\n");
     out_.put("\tsetAttr \".r\" ", sphere.getRadius(), ";\n");
-    out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshName_, ";\n");
+    joinShadingGroup(currentMeshName_);
     out_.put("connectAttr \"", generator, ".out\" \"", currentMeshName_, ".i\";\n");
 }
 
@@ -86,7 +86,7 @@ void SceneWriter::convertCone(VrmlNodeCone& cone)
         out_.put("\tsetAttr \".dc\" -type \"componentList\" ", count, ' ', components, ";\n");
     }
 
-    out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshName_, ";\n");
+    joinShadingGroup(currentMeshName_);
     if (deleteFaces) {
         out_.put("connectAttr \"", deleter, ".og\" \"", currentMeshName_, ".i\";\n");
         out_.put("connectAttr \"", generator, ".out\" \"", deleter, ".ig\";\n");
@@ -138,7 +138,7 @@ void SceneWriter::convertCylinder(VrmlNodeCylinder& cylinder)
         out_.put("\tsetAttr \".dc\" -type \"componentList\" ", count, ' ', components, ";\n");
     }
 
-    out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', currentMeshName_, ";\n");
+    joinShadingGroup(currentMeshName_);
     if (deleteFaces) {
         out_.put("connectAttr \"", deleter, ".og\" \"", currentMeshName_, ".i\";\n");
         out_.put("connectAttr \"", generator, ".out\" \"", deleter, ".ig\";\n");

@@ -38,12 +38,13 @@ struct Frame {
     std::size_t pathLength;  // the node's path is path[0, pathLength)
     bool raisedNesting;      // the verbose indentation was raised for this node
     int dagId;               // the node's transform in the name registry
+    int place;               // the node's place under --instances, else InstancePlaces::kNone
 };
 
 }  // namespace
 
 SceneWriter::SceneWriter(OutputBuffer& out, const ConvertOptions& options, std::FILE* diagnostics)
-    : out_(out), options_(options), diagnostics_(diagnostics)
+    : out_(out), options_(options), diagnostics_(diagnostics), budget_(ConversionBudget::forInput(options))
 {
 }
 
@@ -155,17 +156,35 @@ void SceneWriter::writeGroupTransform(VrmlNode*, const std::string& writtenName,
     out_.put("\tsetAttr \".s\" -type \"double3\" ", 1.0, ' ', 1.0, ' ', 1.0, ";\n");
 }
 
+void SceneWriter::joinShadingGroup(const std::string& member)
+{
+    out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', member, ";\n");
+    if (options_.writeInstances) currentMeshMembers_.emplace_back(currentMeshName_, currentShadingGroup_);
+}
+
+bool SceneWriter::placeAgain(VrmlNode* node, const std::string& parentPath, int parentId, int parentPlace)
+{
+    const int place = places_.firstPlaceOf(node);
+    if (place == InstancePlaces::kNone || !places_.instanceable(place)) return false;
+    if (!names_.addInstance(parentId, places_.name(place))) return false;
+    if (verbose()) diagLine("instance of " + places_.path(place));
+    places_.addChild(parentPlace, place);
+    places_.writeInstance(place, parentPath, out_, [this] { return admitNode(); });
+    return true;
+}
+
 bool SceneWriter::admitNode()
 {
     if (budgetReached_) return false;
-    const Budgets& budget = budgets();
-    if (++convertedNodes_ > budget.nodesConverted) {
-        diag("Error: the scene needs more than " + std::to_string(budget.nodesConverted) +
-             " nodes (the nodes-converted budget); the rest is not converted.\n");
+    if (++convertedNodes_ > budget_.nodes) {
+        diag("Error: the scene needs more than " + std::to_string(budget_.nodes) +
+             " nodes (the nodes-converted budget); the rest is not converted. --max-nodes N sets the budget"
+             " (0: no limit).\n");
         budgetReached_ = true;
-    } else if (out_.bytesWritten() > budget.sceneFileBytes) {
-        diag("Error: the scene file is larger than " + std::to_string(budget.sceneFileBytes) +
-             " bytes (the scene-file budget); the rest is not converted.\n");
+    } else if (out_.bytesWritten() > budget_.sceneFileBytes) {
+        diag("Error: the scene file is larger than " + std::to_string(budget_.sceneFileBytes) +
+             " bytes (the scene-file budget); the rest is not converted. --max-output SIZE sets the budget"
+             " (0: no limit).\n");
         budgetReached_ = true;
     }
     return !budgetReached_;
@@ -184,9 +203,9 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
     // Steps of a conversion call up to the loop over the children. Returns false when the
     // node has no children to convert (the path is then left as it was).
     // `name` is the name the node's transform was created with, `dagId` its registry number.
-    auto enter = [&](VrmlNode* node, bool raisedNesting, const std::string& name, int dagId) -> bool {
+    auto enter = [&](VrmlNode* node, bool raisedNesting, const std::string& name, int dagId, int place) -> bool {
         ++clevel_;
-        Frame frame{node, ChildSource::None, nullptr, nullptr, 0, 0, 0, 0, raisedNesting, dagId};
+        Frame frame{node, ChildSource::None, nullptr, nullptr, 0, 0, 0, 0, raisedNesting, dagId, place};
         // The number of children and where they are read from are decided separately: a
         // PROTO instance counts its implementation nodes but lends the children of its first
         // node when that is a group or an LOD.
@@ -235,10 +254,10 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         return true;
     };
 
-    auto descend = [&](VrmlNode* node, const std::string& name, int dagId) {
+    auto descend = [&](VrmlNode* node, const std::string& name, int dagId, int place) {
         nestingLevel_ += 2;
         const std::size_t parentLength = path.size();
-        if (!enter(node, true, name, dagId)) {
+        if (!enter(node, true, name, dagId, place)) {
             nestingLevel_ -= 2;
             path.resize(parentLength);
         }
@@ -248,7 +267,9 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
     // chosen node, which is converted exactly as if it stood in the Switch's place.
     // `parentId` is the node's transform in the name registry: a child's transform takes the
     // first name that is free among its siblings.
-    auto convertChild = [&](VrmlNode* child, const std::string& nodeName, const std::string& nodePath, int parentId) {
+    // `parentPlace` is the node's place under --instances.
+    auto convertChild = [&](VrmlNode* child, const std::string& nodeName, const std::string& nodePath, int parentId,
+                            int parentPlace) {
         std::unordered_set<const VrmlNode*> switchesSeen;
         while (VrmlNodeSwitch* choiceSwitch = child->asSwitch()) {
             if (verbose()) diagLine("found Switch Node clevel = " + std::to_string(clevel_));
@@ -262,15 +283,21 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             if (verbose()) diagLine(std::string("using Node ") + child->typeName());
         }
 
-        // Cameras and lights: a transform where the node stands, and nothing below it.
+        // Cameras and lights: a transform where the node stands, and nothing below it. They
+        // are written at every use: an instance would be one camera in several places, and a
+        // light whose later places are missing from the light set.
         if (child->asViewpoint() != nullptr) {
+            places_.markNotInstanceable(parentPlace);
             convertViewpoint(child, nodePath, parentId);
             return;
         }
         if (child->asLight() != nullptr) {
+            places_.markNotInstanceable(parentPlace);
             convertLight(child, nodePath, parentId);
             return;
         }
+        const bool instancing = options_.writeInstances;
+        if (instancing && onPath.count(child) == 0 && placeAgain(child, nodePath, parentId, parentPlace)) return;
 
         int childId = NameRegistry::kNoParent;
         auto claimName = [&](VrmlNode* node) { return names_.claimChild(parentId, chooseWrittenName(node), childId); };
@@ -282,10 +309,27 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             const std::string name = claimName(child);
             if (ownTransform) convertTransform(child, name, nodePath);
             else writeGroupTransform(child, name, nodePath);
-            descend(child, name, childId);
+            int place = InstancePlaces::kNone;
+            if (instancing) {
+                place = places_.add(parentPlace, nodePath, name);
+                places_.remember(child, place);
+                places_.addChild(parentPlace, place);
+            }
+            descend(child, name, childId, place);
         };
 
-        if (child->asShape() != nullptr) convertShape(child, nodeName, nodePath);
+        if (child->asShape() != nullptr) {
+            currentMeshTransform_.clear();
+            currentMeshMembers_.clear();
+            convertShape(child, nodeName, nodePath);
+            // The Shape's place is its mesh transform, when it has one.
+            if (instancing && !currentMeshTransform_.empty()) {
+                const int place = places_.add(parentPlace, nodePath, currentMeshTransform_);
+                for (const auto& [mesh, group] : currentMeshMembers_) places_.addMember(place, mesh, group);
+                places_.remember(child, place);
+                places_.addChild(parentPlace, place);
+            }
+        }
 
         if (child->asTransform() != nullptr) {
             enter(true);
@@ -310,7 +354,7 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
 
     // The root's transform is written by the caller under the name the root has.
     const std::string rootName = chooseWrittenName(root);
-    enter(root, false, rootName, names_.addFixed(NameRegistry::kNoParent, rootName));
+    enter(root, false, rootName, names_.addFixed(NameRegistry::kNoParent, rootName), InstancePlaces::kNone);
     struct FlushAtEnd {
         SceneWriter& writer;
         ~FlushAtEnd() { writer.flushDiagnostics(); }
@@ -319,6 +363,9 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         Frame& frame = stack.back();
         if (frame.next >= frame.count) {
             onPath.erase(frame.node);
+            // A place that cannot be instanced makes every place holding it a copy too.
+            if (frame.place != InstancePlaces::kNone && !places_.instanceable(frame.place) && stack.size() > 1)
+                places_.markNotInstanceable(stack[stack.size() - 2].place);
             if (frame.raisedNesting) nestingLevel_ -= 2;
             stack.pop_back();
             path.resize(stack.empty() ? parentPath.size() : stack.back().pathLength);
@@ -352,7 +399,7 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             if (child->asNavigationInfo() != nullptr) diagLine("found Navigation Info - no action taken");
         }
 
-        convertChild(child, nodeName, nodePath, frame.dagId);
+        convertChild(child, nodeName, nodePath, frame.dagId, frame.place);
     }
 }
 

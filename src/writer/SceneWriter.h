@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "writer/AnimationChains.h"
+#include "writer/ConversionBudget.h"
 #include "writer/ConvertOptions.h"
 #include "writer/FaceSetData.h"
+#include "writer/InstancePlaces.h"
 #include "writer/MaterialValueIndex.h"
 #include "writer/NameRegistry.h"
 
@@ -86,6 +88,9 @@ public:
     // transform and mesh, then the geometry. parentName/parentPath are those of the grouping
     // node holding the Shape.
     void convertShape(VrmlNode* shape, const std::string& parentName, const std::string& parentPath);
+    // The current mesh joins the current shading group: one `sets` line naming the mesh by
+    // `member` (its bare name or its full path).
+    void joinShadingGroup(const std::string& member);
     // The texture placement, file texture and material of a Shape's appearance.
     void convertAppearance(VrmlNode& appearance);
     // The mesh transform and the node(s) under it for a Shape's geometry: a mesh (face set,
@@ -224,6 +229,11 @@ private:
     void diagLine(std::string_view text);
     void flushDiagnostics();
     bool verbose() const { return options_.verbose; }
+    // Under --instances: `node`, met again, is placed under the grouping node at `parentPath`
+    // (registry number `parentId`, place `parentPlace`) as an instance of its first place.
+    // False when it must be written again instead: never written, holding a camera or light,
+    // or its name taken among the new parent's children.
+    bool placeAgain(VrmlNode* node, const std::string& parentPath, int parentId, int parentPlace);
     // Counts one node about to be converted; false (reported once) when the run's budgets
     // of converted nodes or scene-file bytes are used up.
     bool admitNode();
@@ -243,6 +253,8 @@ private:
     std::string currentMeshPath_;
     std::string currentMaterial_;
     std::string currentShadingGroup_;
+    // The meshes of the current Shape that joined a shading group, and the groups.
+    std::vector<std::pair<std::string, std::string>> currentMeshMembers_;
 
     // The node types and line-set colours already reported as not carried (said once each).
     std::unordered_set<std::string> warnedUnsupported_;
@@ -253,6 +265,7 @@ private:
     bool warnedPointLights_ = false;
     bool warnedSpotLights_ = false;
 
+    const ConversionBudget budget_;  // nodes and scene-file bytes this run may convert
     std::uint64_t convertedNodes_ = 0;
     bool budgetReached_ = false;
 
@@ -262,6 +275,7 @@ private:
     bool defaultShaderEdited_ = false;  // "lambert1" (with -m) has taken a material's values
 
     NameRegistry names_;
+    InstancePlaces places_;  // filled under --instances only
     // The hierarchy number of the grouping node whose Shapes are being converted: their mesh
     // transforms are its children.
     int shapeParent_ = NameRegistry::kNoParent;

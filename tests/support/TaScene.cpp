@@ -218,6 +218,8 @@ void Scene::parseStatement(const Words& words)
             return;
         }
         memberToGroup_[member->path] = words[3].first;
+    } else if (command == "parent") {
+        addInstance(words);
     } else if (command == "currentUnit") {
         for (std::size_t i = 1; i + 1 < words.size(); i += 2) {
             if (words[i].first == "-l") linearUnit_ = words[i + 1].first;
@@ -243,6 +245,7 @@ void Scene::addNode(const Words& words)
         if (words[i].first == "-n") node.name = words[++i].first;
         else if (words[i].first == "-p") node.parent = words[++i].first;
     }
+    long parentIndex = -1;
     if (!node.parent.empty()) {
         const Node* parent = find(node.parent);
         if (parent == nullptr) {
@@ -250,15 +253,93 @@ void Scene::addNode(const Words& words)
             node.path = "|?|" + node.name;
         } else {
             node.path = parent->path + "|" + node.name;
+            parentIndex = parent - nodes_.data();
         }
     } else {
         node.path = kDagTypes.count(node.type) != 0 ? "|" + node.name : node.name;
     }
     if (byPath_.count(node.path) != 0) errors_.push_back("created twice: " + node.path);
-    byPath_[node.path] = nodes_.size();
-    byName_[node.name].push_back(nodes_.size());
+    const std::size_t index = nodes_.size();
+    byPath_[node.path] = index;
+    byName_[node.name].push_back(index);
     nodes_.push_back(std::move(node));
-    current_ = static_cast<long>(nodes_.size()) - 1;
+    current_ = static_cast<long>(index);
+    if (parentIndex < 0) return;
+    // A node created under a node with several places appears at each of them.
+    const std::size_t parentOriginal = originalIndex(static_cast<std::size_t>(parentIndex));
+    children_[parentOriginal].push_back(index);
+    std::vector<std::size_t> places{parentOriginal};
+    if (auto more = morePlaces_.find(parentOriginal); more != morePlaces_.end())
+        places.insert(places.end(), more->second.begin(), more->second.end());
+    for (std::size_t place : places)
+        if (place != static_cast<std::size_t>(parentIndex)) addPlace(index, place);
+}
+
+std::size_t Scene::originalIndex(std::size_t index) const
+{
+    return nodes_[index].original < 0 ? index : static_cast<std::size_t>(nodes_[index].original);
+}
+
+const Node& Scene::dataOf(const Node& node) const
+{
+    return node.original < 0 ? node : nodes_[static_cast<std::size_t>(node.original)];
+}
+
+bool Scene::sameNode(const Node* a, const Node* b) const
+{
+    if (a == nullptr || b == nullptr) return a == b;
+    return &dataOf(*a) == &dataOf(*b);
+}
+
+void Scene::addPlace(std::size_t original, std::size_t parent)
+{
+    Node place;
+    place.type = nodes_[original].type;
+    place.name = nodes_[original].name;
+    place.parent = nodes_[parent].path;
+    place.path = nodes_[parent].path + "|" + place.name;
+    place.original = static_cast<long>(original);
+    if (byPath_.count(place.path) != 0) {
+        errors_.push_back("instance name taken: " + place.path);
+        return;
+    }
+    const std::size_t index = nodes_.size();
+    byPath_[place.path] = index;
+    morePlaces_[original].push_back(index);
+    nodes_.push_back(std::move(place));
+    if (auto children = children_.find(original); children != children_.end()) {
+        const std::vector<std::size_t> below = children->second;
+        for (std::size_t child : below) addPlace(child, index);
+    }
+}
+
+void Scene::addInstance(const Words& words)
+{
+    // parent -s -nc -r -add NODE NEWPARENT
+    if (words.size() != 7 || words[4].first != "-add") {
+        errors_.push_back("unexpected parent statement");
+        return;
+    }
+    const Node* node = find(words[5].first);
+    const Node* parent = find(words[6].first);
+    if (node == nullptr || parent == nullptr) {
+        errors_.push_back("parent statement names no node: " + words[5].first + " " + words[6].first);
+        return;
+    }
+    const std::size_t original = originalIndex(static_cast<std::size_t>(node - nodes_.data()));
+    for (const Node* at = parent; at != nullptr; at = parentOf(*at)) {
+        if (originalIndex(static_cast<std::size_t>(at - nodes_.data())) == original) {
+            errors_.push_back("instance under itself: " + words[5].first);
+            return;
+        }
+    }
+    // The new parent's node gets the instance at every place it has.
+    const std::size_t parentOriginal = originalIndex(static_cast<std::size_t>(parent - nodes_.data()));
+    children_[parentOriginal].push_back(original);
+    std::vector<std::size_t> places{parentOriginal};
+    if (auto more = morePlaces_.find(parentOriginal); more != morePlaces_.end())
+        places.insert(places.end(), more->second.begin(), more->second.end());
+    for (std::size_t place : places) addPlace(original, place);
 }
 
 void Scene::setAttribute(const Words& words)
@@ -281,7 +362,7 @@ void Scene::setAttribute(const Words& words)
             values.push_back(word);
         }
     }
-    Node* target = current_ >= 0 ? &nodes_[current_] : nullptr;
+    Node* target = current_ >= 0 ? &nodes_[static_cast<std::size_t>(current_)] : nullptr;
     if (!attribute.empty() && attribute[0] != '.') {
         // node.attribute form
         const std::size_t dot = attribute.find('.');
@@ -296,6 +377,7 @@ void Scene::setAttribute(const Words& words)
         errors_.push_back("setAttr with no node: " + attribute);
         return;
     }
+    target = &nodes_[originalIndex(static_cast<std::size_t>(target - nodes_.data()))];
     const std::string key = withoutRange(attribute);
     auto& list = target->attributes[key];
     list.insert(list.end(), values.begin(), values.end());
@@ -408,7 +490,7 @@ bool Scene::curveDriving(const Node& node, const std::string& attribute, AnimCur
     for (const Connection& connection : connections_) {
         const std::size_t dot = connection.to.rfind('.');
         if (dot == std::string::npos || connection.to.substr(dot + 1) != attribute) continue;
-        if (find(connection.to.substr(0, dot)) != &node) continue;
+        if (!sameNode(find(connection.to.substr(0, dot)), &node)) continue;
         const std::size_t fromDot = connection.from.rfind('.');
         const Node* source = fromDot == std::string::npos ? nullptr : find(connection.from.substr(0, fromDot));
         if (source == nullptr || source->type.rfind("animCurve", 0) != 0) continue;
@@ -429,7 +511,7 @@ bool Scene::curveDriving(const Node& node, const std::string& attribute, AnimCur
 
 Mat4 Scene::localMatrixAt(const Node& node, double time) const
 {
-    Node moved = node;
+    Node moved = dataOf(node);
     static const char* const kChannels[3][3] = {{"tx", "ty", "tz"}, {"rx", "ry", "rz"}, {"sx", "sy", "sz"}};
     static const char* const kAttributes[3] = {".t", ".r", ".s"};
     static const double kDefaults[3] = {0, 0, 1};
@@ -455,8 +537,9 @@ Mat4 Scene::localMatrixAt(const Node& node, double time) const
 std::vector<double> Scene::numbers(const Node& node, const std::string& attribute) const
 {
     std::vector<double> result;
-    auto it = node.attributes.find(attribute);
-    if (it == node.attributes.end()) return result;
+    const Node& data = dataOf(node);
+    auto it = data.attributes.find(attribute);
+    if (it == data.attributes.end()) return result;
     for (const std::string& word : it->second) {
         double value = 0;
         if (readNumber(word, value)) result.push_back(value);
@@ -466,7 +549,7 @@ std::vector<double> Scene::numbers(const Node& node, const std::string& attribut
 
 bool Scene::has(const Node& node, const std::string& attribute) const
 {
-    return node.attributes.count(attribute) != 0;
+    return dataOf(node).attributes.count(attribute) != 0;
 }
 
 std::vector<Vec3> Scene::vec3s(const Node& node, const std::string& attribute) const
@@ -523,8 +606,9 @@ Mat4 Scene::worldMatrix(const Node& node) const
 bool Scene::visible(const Node& node) const
 {
     for (const Node* at = &node; at != nullptr; at = parentOf(*at)) {
-        auto it = at->attributes.find(".v");
-        if (it != at->attributes.end() && !it->second.empty()) {
+        const Node& data = dataOf(*at);
+        auto it = data.attributes.find(".v");
+        if (it != data.attributes.end() && !it->second.empty()) {
             const std::string& value = it->second.back();
             if (value == "no" || value == "off" || value == "false" || value == "0") return false;
         }
@@ -596,7 +680,7 @@ std::vector<Light> Scene::lights() const
         for (const Connection& connection : connections_) {
             const auto [node, attribute] = splitPlug(connection.from);
             const Node* from = find(node);
-            if (from == &shape && attribute == "ltd" && connection.to == ":lightList1.l") light.onLightList = true;
+            if (sameNode(from, &shape) && attribute == "ltd" && connection.to == ":lightList1.l") light.onLightList = true;
             if (from != nullptr && from == transform && attribute == "iog" && connection.to == ":defaultLightSet.dsm")
                 light.inDefaultLightSet = true;
         }
@@ -613,8 +697,8 @@ std::vector<std::vector<int>> Scene::faces(const Node& mesh) const
         edges.emplace_back(static_cast<long>(edgeValues[i]), static_cast<long>(edgeValues[i + 1]));
 
     std::vector<std::vector<int>> result;
-    auto it = mesh.attributes.find(".fc");
-    if (it == mesh.attributes.end()) return result;
+    auto it = dataOf(mesh).attributes.find(".fc");
+    if (it == dataOf(mesh).attributes.end()) return result;
     const std::vector<std::string>& words = it->second;
     std::size_t i = 0;
     while (i < words.size()) {
@@ -643,8 +727,8 @@ std::vector<std::vector<int>> Scene::faces(const Node& mesh) const
 std::vector<std::vector<int>> Scene::faceCornerLists(const Node& mesh, const std::string& tag) const
 {
     std::vector<std::vector<int>> result;
-    auto it = mesh.attributes.find(".fc");
-    if (it == mesh.attributes.end()) return result;
+    auto it = dataOf(mesh).attributes.find(".fc");
+    if (it == dataOf(mesh).attributes.end()) return result;
     const std::vector<std::string>& words = it->second;
     std::size_t i = 0;
     while (i + 1 < words.size()) {
@@ -696,8 +780,8 @@ double Scene::worldArea(const Node& mesh) const
 Curve Scene::curve(const Node& curveNode) const
 {
     Curve result;
-    const auto found = curveNode.attributes.find(".cc");
-    if (found == curveNode.attributes.end()) return result;
+    const auto found = dataOf(curveNode).attributes.find(".cc");
+    if (found == dataOf(curveNode).attributes.end()) return result;
     const std::vector<std::string>& words = found->second;
     std::size_t at = 0;
     auto next = [&](double& value) {

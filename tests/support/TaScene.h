@@ -2,7 +2,9 @@
 //
 // It follows only the package's rules for what a scene file does (statements, the DAG by -p,
 // each transform's matrix from .t .r .ro .rp .sp .sh .s in the declared angle unit, meshes'
-// faces through their edges, shading-group membership, connections). It shares no code with
+// faces through their edges, shading-group membership, connections). A node placed again as
+// an instance (`parent -s -nc -r -add`) appears once per place in nodes(), each place with its
+// own path, so its own world matrix and its own shading-group membership. It shares no code with
 // the writer, so a fault in the writer cannot hide itself by being read back the same way.
 #pragma once
 #include <array>
@@ -54,6 +56,9 @@ struct Node {
     // attribute name, with -type and its type word dropped; repeated settings append.
     std::map<std::string, std::vector<std::string>> attributes;
     std::map<std::string, std::string> types;  // the -type word of each attribute, when given
+    // -1 for a node as created; otherwise this entry is a further place of nodes()[original],
+    // made by `parent -add`: the same node (its attributes are the original's) at another path.
+    long original = -1;
 };
 
 // A nurbsCurve's shape as its .cc attribute gives it.
@@ -120,7 +125,11 @@ public:
     // Faults met while reading: unparsable statements, unknown parents, ambiguous bare names.
     const std::vector<std::string>& errors() const { return errors_; }
 
+    // Every place of every DAG node (see Node::original) and every other node.
     const std::vector<Node>& nodes() const { return nodes_; }
+    // The node a place shows: itself, or the original it is an instance of.
+    const Node& dataOf(const Node& node) const;
+    bool sameNode(const Node* a, const Node* b) const;
     const std::vector<Connection>& connections() const { return connections_; }
     // Shading group of each `sets -e -forceElement SG MEMBER`, by the member's node index.
     std::string shadingGroupOf(const Node& node) const;
@@ -193,11 +202,17 @@ private:
     void parseStatement(const std::vector<std::pair<std::string, bool>>& words);
     void addNode(const std::vector<std::pair<std::string, bool>>& words);
     void setAttribute(const std::vector<std::pair<std::string, bool>>& words);
+    void addInstance(const std::vector<std::pair<std::string, bool>>& words);
+    // Places `original` (and everything under it) under the place `parent`.
+    void addPlace(std::size_t original, std::size_t parent);
+    std::size_t originalIndex(std::size_t index) const;
 
     std::vector<Node> nodes_;
     std::vector<Connection> connections_;
     std::map<std::string, std::vector<std::size_t>> byName_;
     std::map<std::string, std::size_t> byPath_;
+    std::map<std::size_t, std::vector<std::size_t>> children_;     // original -> originals directly under it
+    std::map<std::size_t, std::vector<std::size_t>> morePlaces_;  // original -> its further places
     std::map<std::string, std::string> memberToGroup_;  // member path -> shading group
     std::vector<std::string> errors_;
     std::string linearUnit_ = "centimeter";

@@ -185,6 +185,51 @@ TEST(TaSceneTest, CurvesReadWithTheirCountsKnotsAndWorldPoints)
     EXPECT_FALSE(shortScene.curve(*shortScene.find("c")).wellFormed);
 }
 
+// A node placed again with `parent -add` is one node at several paths: each place has the
+// world matrix of its own path and its own membership; what is created under the node, or set
+// on it, later shows at every place.
+TEST(TaSceneTest, InstancesHaveAPlaceForEveryPath)
+{
+    const ta::Scene scene(std::string(kHeader) +
+                          "createNode transform -n \"root\";\n"
+                          "createNode transform -n \"A\" -p \"|root\";\n"
+                          "setAttr \".t\" -type \"double3\" 1 0 0;\n"
+                          "createNode transform -n \"Part\" -p \"|root|A\";\n"
+                          "createNode mesh -n \"PartShape\" -p \"|root|A|Part\";\n"
+                          "setAttr -s 1 \".vt[0:0]\" 0 0 0;\n"
+                          "createNode transform -n \"B\" -p \"|root\";\n"
+                          "setAttr \".t\" -type \"double3\" 0 5 0;\n"
+                          "parent -s -nc -r -add \"|root|A|Part\" \"|root|B\";\n"
+                          "setAttr \"|root|B|Part.t\" -type \"double3\" 0 0 2;\n"
+                          "createNode transform -n \"Late\" -p \"|root|A|Part\";\n"
+                          "sets -e -forceElement initialShadingGroup |root|B|Part|PartShape;\n");
+    ASSERT_TRUE(scene.errors().empty()) << scene.errors().front();
+    const ta::Node* first = scene.byPath("|root|A|Part|PartShape");
+    const ta::Node* second = scene.byPath("|root|B|Part|PartShape");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(scene.sameNode(first, second));
+    EXPECT_EQ(scene.ofType("mesh").size(), 2u);
+    // The translate set through the second path belongs to the one node.
+    expectNear(scene.worldVertices(*first).at(0), {1, 0, 2});
+    expectNear(scene.worldVertices(*second).at(0), {0, 5, 2});
+    EXPECT_EQ(scene.shadingGroupOf(*first), "");
+    EXPECT_EQ(scene.shadingGroupOf(*second), "initialShadingGroup");
+    EXPECT_NE(scene.byPath("|root|B|Part|Late"), nullptr);
+    // The bare name still names the node, at the path it was created at.
+    EXPECT_EQ(scene.byName("PartShape"), first);
+}
+
+TEST(TaSceneTest, InstancesThatCannotBeAreReported)
+{
+    const std::string start = std::string(kHeader) + "createNode transform -n \"root\";\n"
+                              "createNode transform -n \"A\" -p \"|root\";\n"
+                              "createNode transform -n \"B\" -p \"|root|A\";\n";
+    EXPECT_FALSE(ta::Scene(start + "parent -s -nc -r -add \"|root|A\" \"|root|A|B\";\n").errors().empty());
+    EXPECT_FALSE(ta::Scene(start + "parent -s -nc -r -add \"|root|A|B\" \"|root|A\";\n").errors().empty());
+    EXPECT_FALSE(ta::Scene(start + "parent -s -nc -r -add \"|root|C\" \"|root\";\n").errors().empty());
+}
+
 }  // namespace
 
 }  // namespace testsupport

@@ -299,3 +299,38 @@ TEST(SceneFileChecker, ChecksAnimationCurves) {
 }
 
 }  // namespace
+
+// A node placed again with `parent -add`: its new places resolve through the instance, the
+// name must be free under the new parent, and a node never goes under itself.
+TEST(SceneFileChecker, ChecksInstances) {
+    const std::string instance =
+        "createNode transform -n \"t2\" -p \"|root\";\n"
+        "parent -s -nc -r -add \"|root|t1\" \"|root|t2\";\n"
+        "sets -e -forceElement Mat4SG |root|t2|t1|t1Shape5XX6|t1Shape5;\n"
+        "createNode transform -n \"t3\" -p \"|root|t2|t1\";\n"
+        "select \"lambert1\";";
+    const std::string valid = replaced(kValid, "select \"lambert1\";", instance);
+    EXPECT_EQ(describe(checkSceneFile(valid)), "");
+    struct Case {
+        const char* what;
+        std::string from, to, expected;
+    } cases[] = {
+        {"name taken under the new parent", "\"|root|t1\" \"|root|t2\"", "\"|root|t1\" \"|root\"", "'t1' is taken under '|root'"},
+        {"placed under itself", "\"|root|t1\" \"|root|t2\"", "\"|root|t1\" \"|root|t1|t1Shape5XX6\"", "under itself"},
+        {"placed under its own instance", "createNode transform -n \"t3\" -p \"|root|t2|t1\";",
+         "parent -s -nc -r -add \"|root|t2\" \"|root|t2|t1\";", "under itself"},
+        {"unknown node", "\"|root|t1\" \"|root|t2\"", "\"|root|t9\" \"|root|t2\"", "'|root|t9' not created"},
+        {"new parent not a transform", "\"|root|t1\" \"|root|t2\"", "\"|root|t1\" \"Mat4SG\"", "transform 'Mat4SG'"},
+        {"wrong form", "parent -s -nc -r -add", "parent -add", "parent must read"},
+        {"member at a place that does not exist", "|root|t2|t1|t1Shape5XX6|t1Shape5;", "|root|t2|t1Shape5XX6|t1Shape5;",
+         "not created before"},
+        {"child created twice through an instance", "createNode transform -n \"t3\" -p \"|root|t2|t1\";",
+         "createNode transform -n \"t1Shape5XX6\" -p \"|root|t2|t1\";", "created twice"},
+    };
+    for (const Case& c : cases) {
+        auto violations = checkSceneFile(replaced(valid, c.from, c.to));
+        ASSERT_FALSE(violations.empty()) << c.what;
+        EXPECT_NE(violations.front().message.find(c.expected), std::string::npos)
+            << c.what << " gave:\n" << describe(violations);
+    }
+}

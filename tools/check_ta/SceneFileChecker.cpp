@@ -193,6 +193,8 @@ private:
             sets(lineNumber, w);
         } else if (verb == "connectAttr") {
             connectAttr(lineNumber, w);
+        } else if (verb == "parent") {
+            addInstance(lineNumber, w);
         } else {
             fault(lineNumber, "unknown command '" + verb + "'");
         }
@@ -234,14 +236,17 @@ private:
                 auto latest = latestPath_.find(parent);
                 parentPath = latest == latestPath_.end() ? std::string() : latest->second;
             }
-            if (parentPath.empty() || !paths_.count(parentPath))
+            if (parentPath.empty() || resolve(parentPath) < 0)
                 fault(lineNumber, "parent '" + parent + "' not created before");
             path = parentPath + "|" + name;
         }
         if (dag) {
-            if (paths_.count(path)) fault(lineNumber, "node path '" + path + "' created twice");
-            paths_.insert(path);
-            pathTypes_[path] = type;
+            const int parentNode = parent.empty() ? -1 : resolve(path.substr(0, path.rfind('|')));
+            auto& siblings = parentNode < 0 ? topLevel_ : dag_[static_cast<std::size_t>(parentNode)].children;
+            if (siblings.count(name) || resolve(path) >= 0) fault(lineNumber, "node path '" + path + "' created twice");
+            siblings.emplace(name, static_cast<int>(dag_.size()));
+            dag_.push_back(DagNode{type, path, {}});
+            firstPaths_.emplace(path, static_cast<int>(dag_.size()) - 1);
             latestPath_[name] = path;
         }
         if (isPlacedShape(type)) placedShape(lineNumber, type, path, parent);
@@ -519,7 +524,7 @@ private:
         bareReference(lineNumber, group);
         const std::string& mesh = w[4].text;
         if (mesh[0] != '|') bareReference(lineNumber, mesh);
-        const bool known = mesh[0] == '|' ? paths_.count(mesh) > 0 : types_[mesh] == "mesh";
+        const bool known = mesh[0] == '|' ? typeOf(mesh) == "mesh" : types_[mesh] == "mesh";
         if (!known) fault(lineNumber, "mesh '" + mesh + "' not created before");
     }
 
@@ -536,11 +541,61 @@ private:
         curveConnection(lineNumber, ends[0], ends[1]);
     }
 
+    // The node at a full path, through any instance on the way; -1 when there is none.
+    int resolve(const std::string& path) const {
+        if (path.size() < 2 || path[0] != '|') return -1;
+        if (auto first = firstPaths_.find(path); first != firstPaths_.end()) return first->second;
+        const std::map<std::string, int>* level = &topLevel_;
+        int node = -1;
+        for (std::size_t start = 1; start <= path.size();) {
+            std::size_t end = path.find('|', start);
+            if (end == std::string::npos) end = path.size();
+            auto child = level->find(path.substr(start, end - start));
+            if (child == level->end()) return -1;
+            node = child->second;
+            level = &dag_[static_cast<std::size_t>(node)].children;
+            start = end + 1;
+        }
+        return node;
+    }
+    // The path a node was created at, for any of its places; empty when the path is unknown.
+    std::string firstPathOf(const std::string& path) const {
+        const int node = resolve(path);
+        return node < 0 ? std::string() : dag_[static_cast<std::size_t>(node)].firstPath;
+    }
+    // parent -s -nc -r -add "NODE" "NEWPARENT": NODE (by a path) placed again under a transform,
+    // where its name is free, and not under itself.
+    void addInstance(int lineNumber, const std::vector<Word>& w) {
+        if (w.size() != 7 || w[1].text != "-s" || w[2].text != "-nc" || w[3].text != "-r" || w[4].text != "-add")
+            return fault(lineNumber, "parent must read: parent -s -nc -r -add NODE NEWPARENT");
+        const std::string& source = w[5].text;
+        const std::string& target = w[6].text;
+        const int node = resolve(source);
+        if (node < 0) return fault(lineNumber, "node path '" + source + "' not created before");
+        const int parentNode = resolve(target);
+        if (parentNode < 0 || dag_[static_cast<std::size_t>(parentNode)].type != "transform")
+            return fault(lineNumber, "transform '" + target + "' not created before");
+        // The new parent must not lie at or below the node: walk down from the node.
+        std::vector<int> pending{node};
+        std::set<int> seen;
+        while (!pending.empty()) {
+            const int at = pending.back();
+            pending.pop_back();
+            if (at == parentNode) return fault(lineNumber, "'" + source + "' would be placed under itself");
+            if (!seen.insert(at).second) continue;
+            for (const auto& [childName, child] : dag_[static_cast<std::size_t>(at)].children) pending.push_back(child);
+        }
+        const std::string name = source.substr(source.rfind('|') + 1);
+        auto& siblings = dag_[static_cast<std::size_t>(parentNode)].children;
+        if (!siblings.emplace(name, node).second)
+            fault(lineNumber, "name '" + name + "' is taken under '" + target + "'");
+    }
+
     // The node type behind a reference: a full path ("|root|t1") or a bare name.
     std::string typeOf(const std::string& node) const {
         if (!node.empty() && node[0] == '|') {
-            auto type = pathTypes_.find(node);
-            return type == pathTypes_.end() ? std::string() : type->second;
+            const int found = resolve(node);
+            return found < 0 ? std::string() : dag_[static_cast<std::size_t>(found)].type;
         }
         auto type = types_.find(node);
         return type == types_.end() ? std::string() : type->second;
@@ -576,7 +631,7 @@ private:
             suits = kind == 'U' && kShaderPlugs.count(plug) != 0;
         }
         if (!suits) fault(lineNumber, "curve '" + curve + "' cannot drive '" + to + "'");
-        const std::string destination = (target[0] == '|' ? target : (latestPath_.count(target) ? latestPath_[target] : target)) + "." + plug;
+        const std::string destination = (target[0] == '|' ? firstPathOf(target) : (latestPath_.count(target) ? latestPath_[target] : target)) + "." + plug;
         if (!drivenPlugs_.insert(destination).second) fault(lineNumber, "'" + to + "' is driven twice");
     }
 
@@ -586,7 +641,7 @@ private:
         std::string node = end.substr(0, dot);
         if (node[0] == ':') return;  // the scene's default nodes
         if (node[0] == '|') {
-            if (!paths_.count(node)) fault(lineNumber, "node path '" + node + "' not created before");
+            if (resolve(node) < 0) fault(lineNumber, "node path '" + node + "' not created before");
             return;
         }
         if (!nodes_.count(node)) fault(lineNumber, "node '" + node + "' not created before");
@@ -620,7 +675,7 @@ private:
     // A camera or light shape must stand directly under a transform.
     void placedShape(int lineNumber, const std::string& type, const std::string& path, const std::string& parent) {
         const std::string parentPath = path.substr(0, path.rfind('|'));
-        if (parent.empty() || pathTypes_[parentPath] != "transform")
+        if (parent.empty() || typeOf(parentPath) != "transform")
             fault(lineNumber, type + " '" + path + "' is not under a transform");
         if (isLight(type)) lights_[path] = LightState{parentPath, lineNumber};
     }
@@ -684,7 +739,7 @@ private:
     // The node a connection end names (a bare name or a full path) as a path; empty when unknown.
     std::string pathOf(const std::string& end) const {
         const std::string node = end.substr(0, end.find('.'));
-        if (!node.empty() && node[0] == '|') return paths_.count(node) ? node : std::string();
+        if (!node.empty() && node[0] == '|') return firstPathOf(node);
         auto latest = latestPath_.find(node);
         return latest == latestPath_.end() ? std::string() : latest->second;
     }
@@ -740,10 +795,18 @@ private:
     std::vector<std::string_view> lines_;
     std::vector<SceneFileViolation> violations_;
     std::set<std::string> nodes_;
-    std::set<std::string> paths_;
+    // The hierarchy: a node can have several places (instances), so a path is resolved by
+    // walking its parts from the top, never by listing every place.
+    struct DagNode {
+        std::string type;
+        std::string firstPath;  // where it was created
+        std::map<std::string, int> children;
+    };
+    std::vector<DagNode> dag_;
+    std::map<std::string, int> topLevel_;
+    std::map<std::string, int> firstPaths_;
     std::map<std::string, std::string> latestPath_;
     std::map<std::string, std::string> types_;
-    std::map<std::string, std::string> pathTypes_;
     std::set<std::string> keyedCurves_;
     std::set<std::string> connectedCurves_;
     std::set<std::string> drivenPlugs_;

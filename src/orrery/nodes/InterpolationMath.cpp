@@ -2,6 +2,7 @@
 
 #include "orrery/field/VrmlSFColor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -34,26 +35,68 @@ KeyPosition locate(const float* keys, std::size_t count, float fraction)
     return where;
 }
 
+bool keysSorted(const float* keys, std::size_t count)
+{
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        if (!(keys[i] <= keys[i + 1])) return false;
+    return true;
+}
+
+KeyPosition locateSorted(const float* keys, std::size_t count, float fraction)
+{
+    KeyPosition where;
+    if (count == 0) return where;
+    if (fraction < keys[0] || (count == 1 && fraction == keys[0])) {
+        where.kind = KeyPosition::Before;
+        return where;
+    }
+    if (fraction > keys[count - 1]) {
+        where.kind = KeyPosition::After;
+        return where;
+    }
+    if (!(fraction == fraction)) return where;  // NaN falls on no segment
+    // The first key not below the fraction ends the first segment that holds it.
+    const std::size_t firstNotBelow = static_cast<std::size_t>(std::lower_bound(keys, keys + count, fraction) - keys);
+    where.kind = KeyPosition::Between;
+    where.index = firstNotBelow == 0 ? 0 : firstNotBelow - 1;
+    const float span = keys[where.index + 1] - keys[where.index];
+    where.t = span > 0.0f ? (fraction - keys[where.index]) / span : 0.0f;
+    return where;
+}
+
 void lerp(const float* a, const float* b, std::size_t width, float t, float* out)
 {
     for (std::size_t c = 0; c < width; ++c)
         out[c] = a[c] + t * (b[c] - a[c]);
 }
 
+HsvPair hsvPair(const float* a, const float* b)
+{
+    HsvPair p;
+    VrmlSFColor::rgbToHsv(a[0], a[1], a[2], p.h1, p.s1, p.v1);
+    VrmlSFColor::rgbToHsv(b[0], b[1], b[2], p.h2, p.s2, p.v2);
+    if (!(p.s1 > 0.0f) && !(p.s2 > 0.0f)) {
+        p.h1 = p.h2 = 0.0f;
+    } else if (!(p.s1 > 0.0f)) {
+        p.h1 = p.h2;
+    } else if (!(p.s2 > 0.0f)) {
+        p.h2 = p.h1;
+    }
+    if (std::fabs(p.h1 - p.h2) > 180.0f) {
+        if (p.h1 < p.h2)
+            p.h1 += 360.0f;
+        else
+            p.h2 += 360.0f;
+    }
+    return p;
+}
+
 void blendColor(const float* a, const float* b, float t, float* out)
 {
-    float h1, s1, v1, h2, s2, v2;
-    VrmlSFColor::rgbToHsv(a[0], a[1], a[2], h1, s1, v1);
-    VrmlSFColor::rgbToHsv(b[0], b[1], b[2], h2, s2, v2);
-    if (std::fabs(h1 - h2) > 180.0f) {
-        if (h1 < h2)
-            h1 += 360.0f;
-        else
-            h2 += 360.0f;
-    }
-    float h = h1 + t * (h2 - h1);
-    const float s = s1 + t * (s2 - s1);
-    const float v = v1 + t * (v2 - v1);
+    const HsvPair p = hsvPair(a, b);
+    float h = p.h1 + t * (p.h2 - p.h1);
+    const float s = p.s1 + t * (p.s2 - p.s1);
+    const float v = p.v1 + t * (p.v2 - p.v1);
     if (h >= 360.0f)
         h -= 360.0f;
     else if (h < 0.0f)

@@ -20,8 +20,22 @@ struct KeyPosition {
 // segment (unsorted keys, NaN) gives None, and the caller keeps its previous value.
 KeyPosition locate(const float* keys, std::size_t count, float fraction);
 
+// Whether the keys never decrease (the form VRML asks for).
+bool keysSorted(const float* keys, std::size_t count);
+
+// The same answer as locate for keys that never decrease, found by binary search.
+KeyPosition locateSorted(const float* keys, std::size_t count, float fraction);
+
 // Component-wise linear blend of `width` floats.
 void lerp(const float* a, const float* b, std::size_t width, float t, float* out);
+
+// Two colours in HSV ready for a blend: a colour without saturation (black, white, a grey)
+// has no hue of its own and takes the other's (both grey: hue 0), and one hue is moved by a
+// turn where that makes the way round the hue circle the shorter one.
+struct HsvPair {
+    float h1, s1, v1, h2, s2, v2;
+};
+HsvPair hsvPair(const float* a, const float* b);
 
 // Colour blend in HSV space, going the short way round the hue circle.
 void blendColor(const float* a, const float* b, float t, float* out);

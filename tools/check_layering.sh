@@ -1,17 +1,18 @@
 #!/bin/sh
 # Fails when a source file includes a header of a layer above its own. The layers, lowest
-# first: orrery/field, orrery/node, orrery/media, orrery/nodes, orrery/reader, writer, driver.
+# first: orrery/field, orrery/node, orrery/media, orrery/nodes, orrery/events, orrery/reader, writer,
+# driver.
 # A layer may include its own headers and those of the layers below it.
 # usage: check_layering.sh [SOURCE_ROOT]   (default: the src folder beside this script)
 root=${1:-$(dirname "$0")/../src}
 cd "$root" || exit 2
-layers="orrery/field orrery/node orrery/media orrery/nodes orrery/reader writer driver"
+layers="orrery/field orrery/node orrery/media orrery/nodes orrery/events orrery/reader writer driver"
 for layer in $layers; do
     [ -d "$layer" ] || { echo "check_layering: no folder $root/$layer" >&2; exit 2; }
 done
 # Every quoted include of every file: "file:included".
 grep -o '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*"' \
-    orrery/field/* orrery/node/* orrery/media/* orrery/nodes/* orrery/reader/* writer/* driver/* |
+    orrery/field/* orrery/node/* orrery/media/* orrery/nodes/* orrery/events/* orrery/reader/* writer/* driver/* |
 awk -v layers="$layers" '
     BEGIN { n = split(layers, order, " "); for (i = 1; i <= n; ++i) rank[order[i]] = i }
     function layerOf(path,    folder) {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "orrery/node/VrmlNode.h"
-#include "orrery/node/VrmlNodeProto.h"
+#include "orrery/events/EventDelivery.h"
 #include "orrery/nodes/Interpolators.h"
 #include "orrery/nodes/VrmlNodeMaterial.h"
 #include "orrery/nodes/VrmlNodeTimeSensor.h"
@@ -18,43 +18,9 @@ using namespace orrery;
 
 namespace {
 
-// An event arriving at a node: the node and the eventIn name it is delivered under.
-struct Delivery {
-    VrmlNode* node;
-    std::string eventIn;
-};
+using Delivery = EventDelivery;
 
-// PROTO instances nest; a chain of IS connections deeper than this is not followed.
-constexpr int kMaxProtoDepth = 64;
-
-// The nodes an event sent along a route really reaches: a PROTO instance hands it on to the
-// body nodes its IS connections name (which may be instances themselves).
-void resolveDelivery(VrmlNode* node, const std::string& eventIn, int depth, std::vector<Delivery>& out)
-{
-    if (node == nullptr) return;
-    VrmlNodeProto* proto = node->asProto();
-    if (proto == nullptr) {
-        out.push_back({node, eventIn});
-        return;
-    }
-    if (depth >= kMaxProtoDepth) return;
-    if (const std::vector<VrmlISMapping>* targets = proto->eventInTargets(eventIn.c_str())) {
-        for (const VrmlISMapping& target : *targets) resolveDelivery(target.node, target.fieldName, depth + 1, out);
-    }
-}
-
-// The routes leaving a node under one eventOut name, oldest first (file order), each resolved.
-std::vector<Delivery> deliveriesOf(VrmlNode* node, const char* eventOut)
-{
-    std::vector<VrmlRoute*> routes;
-    for (VrmlRoute* route = node->routes(); route != nullptr; route = route->next) {
-        if (route->fromEventOut == eventOut) routes.push_back(route);
-    }
-    std::reverse(routes.begin(), routes.end());
-    std::vector<Delivery> result;
-    for (VrmlRoute* route : routes) resolveDelivery(route->toNode, route->toEventIn, 0, result);
-    return result;
-}
+std::vector<Delivery> deliveriesOf(VrmlNode* node, const char* eventOut) { return routedDeliveries(node, eventOut); }
 
 std::string withoutSetPrefix(const std::string& eventIn)
 {

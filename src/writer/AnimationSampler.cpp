@@ -166,18 +166,21 @@ std::vector<SampleTime> sampleTimes(const TimeSensorRun& run, const std::vector<
 
 // ---- Values -------------------------------------------------------------------------------
 
-// Finds key segments: by binary search where the keys never decrease (VRML's form), by the
-// interpolator's own scan otherwise.
+// Finds key segments: by a cursor moving along the keys where they never decrease (VRML's
+// form), by the interpolator's own scan otherwise.
 struct KeyFinder {
     const KeyTable& table;
     bool sorted;
+    mutable interpolation::KeyCursor cursor;
 
-    explicit KeyFinder(const KeyTable& t) : table(t), sorted(interpolation::keysSorted(t.keys, t.count)) {}
+    explicit KeyFinder(const KeyTable& t)
+        : table(t), sorted(interpolation::keysSorted(t.keys, t.count)), cursor(t.keys, t.count)
+    {
+    }
     interpolation::KeyPosition locate(double fraction) const
     {
         const float f = static_cast<float>(fraction);
-        return sorted ? interpolation::locateSorted(table.keys, table.count, f)
-                      : interpolation::locate(table.keys, table.count, f);
+        return sorted ? cursor.locate(f) : interpolation::locate(table.keys, table.count, f);
     }
 };
 

@@ -42,25 +42,44 @@ bool keysSorted(const float* keys, std::size_t count)
     return true;
 }
 
-KeyPosition locateSorted(const float* keys, std::size_t count, float fraction)
+KeyPosition KeyCursor::locate(float fraction)
 {
     KeyPosition where;
-    if (count == 0) return where;
-    if (fraction < keys[0] || (count == 1 && fraction == keys[0])) {
+    if (count_ == 0) return where;
+    if (fraction < keys_[0] || (count_ == 1 && fraction == keys_[0])) {
         where.kind = KeyPosition::Before;
         return where;
     }
-    if (fraction > keys[count - 1]) {
+    if (fraction > keys_[count_ - 1]) {
         where.kind = KeyPosition::After;
         return where;
     }
     if (!(fraction == fraction)) return where;  // NaN falls on no segment
-    // The first key not below the fraction ends the first segment that holds it.
-    const std::size_t firstNotBelow = static_cast<std::size_t>(std::lower_bound(keys, keys + count, fraction) - keys);
+    // The first key not below the fraction ends the first segment that holds it. It lies at
+    // or after the previous one when the key before that is below the fraction.
+    std::size_t j = firstNotBelow_;
+    if (j > 0 && keys_[j - 1] < fraction) {
+        while (j < count_ && keys_[j] < fraction) {
+            ++j;
+            ++steps_;
+        }
+    } else {
+        std::size_t low = 0, high = count_;  // keys_[high] >= fraction holds for high = count_ - 1 already
+        while (low < high) {
+            const std::size_t mid = low + (high - low) / 2;
+            ++steps_;
+            if (keys_[mid] < fraction)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        j = low;
+    }
+    firstNotBelow_ = j;
     where.kind = KeyPosition::Between;
-    where.index = firstNotBelow == 0 ? 0 : firstNotBelow - 1;
-    const float span = keys[where.index + 1] - keys[where.index];
-    where.t = span > 0.0f ? (fraction - keys[where.index]) / span : 0.0f;
+    where.index = j == 0 ? 0 : j - 1;
+    const float span = keys_[where.index + 1] - keys_[where.index];
+    where.t = span > 0.0f ? (fraction - keys_[where.index]) / span : 0.0f;
     return where;
 }
 

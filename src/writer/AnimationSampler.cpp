@@ -184,6 +184,16 @@ struct KeyFinder {
     }
 };
 
+// The position of a fraction inside its key segment, in double (a float position would
+// round values off in the last written digit). The fraction is the float the TimeSensor
+// sends, so that a key time gives the key's value exactly.
+double segmentPosition(const KeyTable& table, const interpolation::KeyPosition& where, double fraction)
+{
+    const double k0 = table.keys[where.index], k1 = table.keys[where.index + 1];
+    const double sent = static_cast<float>(fraction);
+    return k1 > k0 ? std::clamp((sent - k0) / (k1 - k0), 0.0, 1.0) : 0.0;
+}
+
 // The interpolator's own blend of its key values at a fraction, into `out` (width values),
 // computed in double so that keys near the ends of the float range do not overflow. False
 // when the fraction falls on no key segment (unsorted keys): the caller keeps the previous
@@ -198,7 +208,8 @@ bool linearAt(const KeyFinder& finder, double fraction, double* out)
     case interpolation::KeyPosition::Between: {
         const float* a = table.value(where.index);
         const float* b = table.value(where.index + 1);
-        for (std::size_t c = 0; c < table.width; ++c) out[c] = a[c] + double(where.t) * (double(b[c]) - a[c]);
+        const double t = segmentPosition(table, where, fraction);
+        for (std::size_t c = 0; c < table.width; ++c) out[c] = a[c] + t * (double(b[c]) - a[c]);
         return true;
     }
     case interpolation::KeyPosition::None: break;
@@ -410,7 +421,8 @@ AnimationSamples sampleAnimation(const AnimationChain& chain, const AnimationTim
             } else if (where.kind == interpolation::KeyPosition::After) {
                 q = fromAxisAngle(table.value(table.count - 1));
             } else if (where.kind == interpolation::KeyPosition::Between) {
-                q = slerp(fromAxisAngle(table.value(where.index)), fromAxisAngle(table.value(where.index + 1)), where.t);
+                q = slerp(fromAxisAngle(table.value(where.index)), fromAxisAngle(table.value(where.index + 1)),
+                          segmentPosition(table, where, at.fraction));
             } else if (!keys.empty()) {
                 key.value = keys.back().value;
                 keys.push_back(key);

@@ -232,15 +232,16 @@ bool colorAt(const KeyFinder& finder, double fraction, float* out)
     return false;
 }
 
-// Within the float range, the only values a field can hold; `clamped` notes a change.
+// The float a field holds for a value computed in double: clamped to the float range
+// (`clamped` notes it), then rounded as the field's own float is.
 double clampToFloat(double value, bool& clamped)
 {
     constexpr double kMax = std::numeric_limits<float>::max();
     if (value > kMax || value < -kMax) {
         clamped = true;
-        return std::clamp(value, -kMax, kMax);
+        value = std::clamp(value, -kMax, kMax);
     }
-    return value;
+    return static_cast<float>(value);
 }
 
 Quaternion multiply(const Quaternion& a, const Quaternion& b)

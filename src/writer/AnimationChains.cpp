@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlScene.h"
 #include "orrery/events/EventDelivery.h"
 #include "orrery/nodes/Interpolators.h"
 #include "orrery/nodes/VrmlNodeMaterial.h"
@@ -123,6 +124,7 @@ private:
         const std::string field = withoutSetPrefix(delivery.eventIn);
         AnimationChain chain;
         chain.sensor = &sensor;
+        chain.startDriven = startDriven.count(&sensor) != 0;
         chain.interpolator = &interpolator;
         bool matched = false;
         if (VrmlNodeTransform* transform = node->asTransform()) {
@@ -157,7 +159,37 @@ private:
     }
 
     std::set<std::pair<const VrmlNode*, AnimatedField>> driven_;
+
+public:
+    std::set<const VrmlNode*> startDriven;
 };
+
+// The TimeSensors whose startTime a route from a sensor or Script sets.
+std::set<const VrmlNode*> sensorsStartedByRoutes(const std::vector<VrmlNode*>& timeSensors)
+{
+    std::vector<VrmlNode*> sources(timeSensors.begin(), timeSensors.end());
+    std::set<const VrmlScene*> scenes;
+    for (VrmlNode* sensor : timeSensors) {
+        if (sensor == nullptr || sensor->scene() == nullptr || !scenes.insert(sensor->scene()).second) continue;
+        const std::vector<VrmlNode*>& scripts = sensor->scene()->scripts();
+        sources.insert(sources.end(), scripts.begin(), scripts.end());
+    }
+    std::set<const VrmlNode*> result;
+    std::vector<EventDelivery> deliveries;
+    for (VrmlNode* source : sources) {
+        if (source == nullptr) continue;
+        for (VrmlRoute* route = source->routes(); route != nullptr; route = route->next) {
+            deliveries.clear();
+            resolveEventIn(route->toNode, route->toEventIn, deliveries);
+            for (const EventDelivery& delivery : deliveries) {
+                if (delivery.node->asTimeSensor() != nullptr &&
+                    (delivery.eventIn == "set_startTime" || delivery.eventIn == "startTime"))
+                    result.insert(delivery.node);
+            }
+        }
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -171,6 +203,7 @@ VrmlNodeColorInt* asColorInterpolator(VrmlNode* node)
 AnimationChains findAnimationChains(const std::vector<VrmlNode*>& timeSensors)
 {
     ChainFinder finder;
+    finder.startDriven = sensorsStartedByRoutes(timeSensors);
     for (VrmlNode* node : timeSensors) {
         VrmlNodeTimeSensor* sensor = node != nullptr ? node->asTimeSensor() : nullptr;
         if (sensor == nullptr || !sensor->getEnabled()) continue;

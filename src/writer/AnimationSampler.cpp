@@ -403,7 +403,7 @@ AnimationSamples sampleAnimation(const AnimationChain& chain, const AnimationTim
 
     std::vector<double> fractions(table.keys, table.keys + table.count);
     if (table.width == 3 && asColorInterpolator(chain.interpolator) != nullptr) addHueCrossings(table, fractions);
-    const TimeSensorRun run = chain.sensor->runFromLoad();
+    const TimeSensorRun run = chain.sensor->runFromLoad(chain.startDriven);
     const std::vector<SampleTime> times =
         sampleTimes(run, fractions, unit, table.count, samples.cycles, samples.stopIgnored);
 
@@ -449,7 +449,7 @@ bool keyBeforeStart(const AnimationChain& chain, const float* ownValue, const Qu
                     const AnimationKey& firstKey, AnimationKey& hold)
 {
     if (chain.sensor == nullptr || ownValue == nullptr) return false;
-    const TimeSensorRun run = chain.sensor->runFromLoad();
+    const TimeSensorRun run = chain.sensor->runFromLoad(chain.startDriven);
     if (run.idleAtLoad || !(run.start > 0.0)) return false;
     if (chain.field == AnimatedField::Rotation) {
         Quaternion q = fromAxisAngle(ownValue);

@@ -70,7 +70,7 @@ void SceneWriter::setAnimations(AnimationChains animations)
     }
     for (const std::string& text : animations.unconverted) warnOnce(text);
     for (const AnimationChain& chain : animationChains_) {
-        if (chain.sensor->runFromLoad().idleAtLoad)
+        if (chain.sensor->runFromLoad(chain.startDriven).idleAtLoad)
             warnOnce(std::string("TimeSensor \"") + chain.sensor->name() +
                      "\" waits for an event to start it; its animations are converted as if it started at load");
     }

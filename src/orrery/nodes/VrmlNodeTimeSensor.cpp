@@ -55,7 +55,7 @@ void VrmlNodeTimeSensor::addToScene(VrmlScene* scene, const char*)
     moveToScene(this, scene_, scene, kTimeSensors);
 }
 
-TimeSensorRun VrmlNodeTimeSensor::runFromLoad() const
+TimeSensorRun VrmlNodeTimeSensor::runFromLoad(bool startDriven) const
 {
     TimeSensorRun run;
     run.interval = getCycleInterval();
@@ -63,7 +63,8 @@ TimeSensorRun VrmlNodeTimeSensor::runFromLoad() const
     const double start = getStartTime(), stop = getStopTime();
     const bool stopCounts = stop > start;
     const bool runningAtLoad =
-        start > 0.0 || ((run.loop || start + run.interval > 0.0) && !(stopCounts && stop <= 0.0));
+        startDriven ? run.loop && !stopCounts
+                    : start > 0.0 || ((run.loop || start + run.interval > 0.0) && !(stopCounts && stop <= 0.0));
     if (!runningAtLoad) {
         run.idleAtLoad = true;
         run.start = 0.0;

@@ -46,7 +46,9 @@ public:
 
     // The run from load: startTime and stopTime read as times on the load clock, stopTime
     // counting only when it is after startTime; a sensor not running at load is idle.
-    TimeSensorRun runFromLoad() const;
+    // `startDriven`: routes set the startTime, so the file's startTime is a time long past
+    // (only a loop without a stop after it runs at load).
+    TimeSensorRun runFromLoad(bool startDriven = false) const;
     // The fraction sent at `time` by a sensor started at `start`: the end of each cycle
     // sends 1, the rest of it the part of the cycle gone by.
     static double cycleFraction(double time, double start, double interval);

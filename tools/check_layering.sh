@@ -6,13 +6,13 @@
 # usage: check_layering.sh [SOURCE_ROOT]   (default: the src folder beside this script)
 root=${1:-$(dirname "$0")/../src}
 cd "$root" || exit 2
-layers="orrery/field orrery/node orrery/media orrery/nodes orrery/reader orrery/geometry writer driver"
+layers="orrery/field orrery/node orrery/media orrery/nodes orrery/events orrery/reader orrery/geometry writer driver"
 for layer in $layers; do
     [ -d "$layer" ] || { echo "check_layering: no folder $root/$layer" >&2; exit 2; }
 done
 # Every quoted include of every file: "file:included".
 grep -o '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*"' \
-    orrery/field/* orrery/node/* orrery/media/* orrery/nodes/* orrery/reader/* orrery/geometry/* writer/* driver/* |
+    orrery/field/* orrery/node/* orrery/media/* orrery/nodes/* orrery/events/* orrery/reader/* orrery/geometry/* writer/* driver/* |
 awk -v layers="$layers" '
     BEGIN { n = split(layers, order, " "); for (i = 1; i <= n; ++i) rank[order[i]] = i }
     function layerOf(path,    folder) {

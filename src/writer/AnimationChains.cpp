@@ -7,7 +7,8 @@
 #include <utility>
 
 #include "orrery/node/VrmlNode.h"
-#include "orrery/node/VrmlNodeProto.h"
+#include "orrery/node/VrmlScene.h"
+#include "orrery/events/EventDelivery.h"
 #include "orrery/nodes/Interpolators.h"
 #include "orrery/nodes/VrmlNodeMaterial.h"
 #include "orrery/nodes/VrmlNodeTimeSensor.h"
@@ -18,43 +19,9 @@ using namespace orrery;
 
 namespace {
 
-// An event arriving at a node: the node and the eventIn name it is delivered under.
-struct Delivery {
-    VrmlNode* node;
-    std::string eventIn;
-};
+using Delivery = EventDelivery;
 
-// PROTO instances nest; a chain of IS connections deeper than this is not followed.
-constexpr int kMaxProtoDepth = 64;
-
-// The nodes an event sent along a route really reaches: a PROTO instance hands it on to the
-// body nodes its IS connections name (which may be instances themselves).
-void resolveDelivery(VrmlNode* node, const std::string& eventIn, int depth, std::vector<Delivery>& out)
-{
-    if (node == nullptr) return;
-    VrmlNodeProto* proto = node->asProto();
-    if (proto == nullptr) {
-        out.push_back({node, eventIn});
-        return;
-    }
-    if (depth >= kMaxProtoDepth) return;
-    if (const std::vector<VrmlISMapping>* targets = proto->eventInTargets(eventIn.c_str())) {
-        for (const VrmlISMapping& target : *targets) resolveDelivery(target.node, target.fieldName, depth + 1, out);
-    }
-}
-
-// The routes leaving a node under one eventOut name, oldest first (file order), each resolved.
-std::vector<Delivery> deliveriesOf(VrmlNode* node, const char* eventOut)
-{
-    std::vector<VrmlRoute*> routes;
-    for (VrmlRoute* route = node->routes(); route != nullptr; route = route->next) {
-        if (route->fromEventOut == eventOut) routes.push_back(route);
-    }
-    std::reverse(routes.begin(), routes.end());
-    std::vector<Delivery> result;
-    for (VrmlRoute* route : routes) resolveDelivery(route->toNode, route->toEventIn, 0, result);
-    return result;
-}
+std::vector<Delivery> deliveriesOf(VrmlNode* node, const char* eventOut) { return routedDeliveries(node, eventOut); }
 
 std::string withoutSetPrefix(const std::string& eventIn)
 {
@@ -157,6 +124,7 @@ private:
         const std::string field = withoutSetPrefix(delivery.eventIn);
         AnimationChain chain;
         chain.sensor = &sensor;
+        chain.startDriven = startDriven.count(&sensor) != 0;
         chain.interpolator = &interpolator;
         bool matched = false;
         if (VrmlNodeTransform* transform = node->asTransform()) {
@@ -191,7 +159,37 @@ private:
     }
 
     std::set<std::pair<const VrmlNode*, AnimatedField>> driven_;
+
+public:
+    std::set<const VrmlNode*> startDriven;
 };
+
+// The TimeSensors whose startTime a route from a sensor or Script sets.
+std::set<const VrmlNode*> sensorsStartedByRoutes(const std::vector<VrmlNode*>& timeSensors)
+{
+    std::vector<VrmlNode*> sources(timeSensors.begin(), timeSensors.end());
+    std::set<const VrmlScene*> scenes;
+    for (VrmlNode* sensor : timeSensors) {
+        if (sensor == nullptr || sensor->scene() == nullptr || !scenes.insert(sensor->scene()).second) continue;
+        const std::vector<VrmlNode*>& scripts = sensor->scene()->scripts();
+        sources.insert(sources.end(), scripts.begin(), scripts.end());
+    }
+    std::set<const VrmlNode*> result;
+    std::vector<EventDelivery> deliveries;
+    for (VrmlNode* source : sources) {
+        if (source == nullptr) continue;
+        for (VrmlRoute* route = source->routes(); route != nullptr; route = route->next) {
+            deliveries.clear();
+            resolveEventIn(route->toNode, route->toEventIn, deliveries);
+            for (const EventDelivery& delivery : deliveries) {
+                if (delivery.node->asTimeSensor() != nullptr &&
+                    (delivery.eventIn == "set_startTime" || delivery.eventIn == "startTime"))
+                    result.insert(delivery.node);
+            }
+        }
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -205,6 +203,7 @@ VrmlNodeColorInt* asColorInterpolator(VrmlNode* node)
 AnimationChains findAnimationChains(const std::vector<VrmlNode*>& timeSensors)
 {
     ChainFinder finder;
+    finder.startDriven = sensorsStartedByRoutes(timeSensors);
     for (VrmlNode* node : timeSensors) {
         VrmlNodeTimeSensor* sensor = node != nullptr ? node->asTimeSensor() : nullptr;
         if (sensor == nullptr || !sensor->getEnabled()) continue;

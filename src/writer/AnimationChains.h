@@ -27,6 +27,7 @@ struct AnimationChain {
     VrmlNodeTransform* transform = nullptr;     // the target: a Transform ...
     VrmlNodeMaterial* material = nullptr;       // ... or a Material
     AnimatedField field = AnimatedField::Translation;
+    bool startDriven = false;  // routes from a sensor or Script set the sensor's startTime
 };
 
 struct AnimationChains {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "writer/AnimationChains.h"
+#include "writer/RotationLine.h"
 
 namespace vr2tarn {
 using namespace orrery;
@@ -31,14 +32,42 @@ struct AnimationKey {
     std::array<double, 3> value{};
 };
 
-// A cycle longer than this many sample steps gets keys at every n-th step only, so that a
+// A run longer than this many sample steps gets keys at every n-th step only, so that a
 // TimeSensor with a cycle of days cannot exhaust memory; the interpolator's keys are kept.
 inline constexpr double kMaxSampleSteps = 65536.0;
 
-// Keys in increasing time from startTime to startTime + cycleInterval: one at each sample
-// step inside the cycle, one at each interpolator key in [0, 1], one at both ends, and for
-// colours one where the hue crosses a sector of the HSV hexagon (where the blend bends in RGB).
+// A looping sensor stopped by its stopTime gets every cycle up to the stop written out, up to
+// this many cycles (and this many keys); beyond, the curves cycle for ever.
+inline constexpr double kMaxWrittenCycles = 1000.0;
+inline constexpr double kMaxWrittenCycleKeys = 4194304.0;
+
+// A rotation that follows the animated one: the curves carry R(t) * after.
+struct Quaternion {
+    double x = 0, y = 0, z = 0, w = 1;
+};
+Quaternion quaternionFromMatrix(const RotationMatrix& r);
+
+struct AnimationSamples {
+    std::vector<AnimationKey> keys;  // increasing in time
+    bool cycles = false;             // the curves repeat their keys for ever
+    bool stopIgnored = false;        // a stopTime after too many cycles: cycling for ever instead
+    bool clamped = false;            // a value beyond the float range was clamped to it
+};
+
+// Keys in increasing time over the sensor's run from load (TimeSensor::runFromLoad): one at
+// each sample step, one at each interpolator key of every cycle, one at each end, one where a
+// cycle starts again, and for colours one where the hue crosses a sector of the HSV hexagon
+// (where the blend bends in RGB). A run that stops ends with the value reached at the stop.
 // The chain must come from findAnimationChains (usable timing, a value for every key).
-std::vector<AnimationKey> sampleAnimation(const AnimationChain& chain, const AnimationTimeUnit& unit);
+// `after` (rotation chains only) is multiplied onto every rotation.
+AnimationSamples sampleAnimation(const AnimationChain& chain, const AnimationTimeUnit& unit,
+                                 const Quaternion* after = nullptr);
+
+// A run that starts after load leaves the target with its own value until then: the key that
+// holds that value up to the instant before the first animated key, or nothing when the run
+// starts at or before load or the value is the first key's. `ownValue` is the target field's
+// value in the interpolator's form (x y z; axis and angle; r g b; a number).
+bool keyBeforeStart(const AnimationChain& chain, const float* ownValue, const Quaternion* after,
+                    const AnimationKey& firstKey, AnimationKey& hold);
 
 }  // namespace vr2tarn

@@ -69,6 +69,11 @@ void SceneWriter::setAnimations(AnimationChains animations)
         animationsByTarget_[target].push_back(i);
     }
     for (const std::string& text : animations.unconverted) warnOnce(text);
+    for (const AnimationChain& chain : animationChains_) {
+        if (chain.sensor->runFromLoad(chain.startDriven).idleAtLoad)
+            warnOnce(std::string("TimeSensor \"") + chain.sensor->name() +
+                     "\" waits for an event to start it; its animations are converted as if it started at load");
+    }
 }
 
 void SceneWriter::warnOnce(const std::string& text)
@@ -92,7 +97,7 @@ bool SceneWriter::isRotationAnimated(const VrmlNodeTransform& transform) const
 }
 
 void SceneWriter::writeTransformAnimation(VrmlNodeTransform& transform, const std::string& writtenName,
-                                          const std::string& path, bool folded)
+                                          const std::string& path, const RotationMatrix* scaleFrame)
 {
     auto found = animationsByTarget_.find(&transform);
     if (found == animationsByTarget_.end()) return;
@@ -101,15 +106,22 @@ void SceneWriter::writeTransformAnimation(VrmlNodeTransform& transform, const st
     const VrmlSFRotation& scaleOrientation = transform.getScaleOrientation();
     const bool turnedScale = std::fabs(std::sin(0.5 * scaleOrientation.angle())) > 1e-7 &&
                              (scaleOrientation.x() != 0 || scaleOrientation.y() != 0 || scaleOrientation.z() != 0);
+    Quaternion after;
+    if (scaleFrame != nullptr) after = quaternionFromMatrix(*scaleFrame);
     for (std::size_t index : found->second) {
         const AnimationChain& chain = animationChains_[index];
-        if ((chain.field == AnimatedField::Scale && turnedScale) || (chain.field == AnimatedField::Rotation && folded)) {
-            warnOnce(chain.field == AnimatedField::Scale
-                         ? "Sorry, scale animations of Transforms with a scaleOrientation are not converted"
-                         : "Sorry, rotation animations of Transforms with a scaleOrientation and an unequal scale are not converted");
+        if (chain.field == AnimatedField::Scale && turnedScale) {
+            warnOnce("Sorry, scale animations of Transforms with a scaleOrientation are not converted");
             continue;
         }
-        writeChainCurves(chain, writtenName, path);
+        const VrmlSFVec3f& own = chain.field == AnimatedField::Translation ? transform.getTranslation()
+                                                                           : transform.getScale();
+        const float ownVector[3] = {own.x(), own.y(), own.z()};
+        const VrmlSFRotation& rotation = transform.getRotation();
+        const float ownRotation[4] = {rotation.x(), rotation.y(), rotation.z(), rotation.angle()};
+        const bool isRotation = chain.field == AnimatedField::Rotation;
+        writeChainCurves(chain, writtenName, path, isRotation ? ownRotation : ownVector,
+                         isRotation && scaleFrame != nullptr ? &after : nullptr);
     }
 }
 
@@ -124,32 +136,64 @@ void SceneWriter::writeMaterialAnimation(VrmlNodeMaterial& material, const std::
             warnOnce("Sorry, diffuse colour animations of textured materials are not converted");
             continue;
         }
-        writeChainCurves(chain, shaderName, shaderName);
+        const VrmlSFColor& color =
+            chain.field == AnimatedField::DiffuseColor ? material.getDiffuseColor() : material.getEmissiveColor();
+        const float ownColor[3] = {color.r(), color.g(), color.b()};
+        const float ownTransparency[1] = {material.getTransparency()};
+        writeChainCurves(chain, shaderName, shaderName,
+                         chain.field == AnimatedField::Transparency ? ownTransparency : ownColor);
     }
 }
 
+// A value printed with six decimals: anything that would print as "-0.000000" prints as 0.
+static double withoutNegativeZero(double value)
+{
+    return std::fabs(value) < 5e-7 ? 0.0 : value;
+}
+
 void SceneWriter::writeChainCurves(const AnimationChain& chain, const std::string& ownerName,
-                                   const std::string& targetRef)
+                                   const std::string& targetRef, const float* ownValue, const Quaternion* after)
 {
     const std::size_t index = static_cast<std::size_t>(&chain - animationChains_.data());
     const ChannelNames names = channelNames(chain.field);
     auto written = chainCurves_.find(index);
     if (written == chainCurves_.end()) {
-        const std::vector<AnimationKey> keys = sampleAnimation(chain, animationTimeUnit(options_.timeUnit));
-        if (keys.empty()) return;
+        const AnimationTimeUnit unit = animationTimeUnit(options_.timeUnit);
+        AnimationSamples ownSamples;
+        const AnimationSamples* samples = &ownSamples;
+        if (after != nullptr) {
+            ownSamples = sampleAnimation(chain, unit, after);
+        } else {
+            const auto key = std::make_tuple(static_cast<const VrmlNode*>(chain.sensor),
+                                             static_cast<const VrmlNode*>(chain.interpolator), chain.field);
+            auto shared = sharedSamples_.find(key);
+            if (shared == sharedSamples_.end()) shared = sharedSamples_.emplace(key, sampleAnimation(chain, unit)).first;
+            samples = &shared->second;
+        }
+        if (samples->keys.empty()) return;
+        if (samples->clamped)
+            warnOnce(std::string("Values of ") + chain.interpolator->typeName() + " \"" + chain.interpolator->name() +
+                     "\" out of range; clamped to the float range");
+        if (samples->stopIgnored)
+            warnOnce(std::string("Sorry, the stopTime of TimeSensor \"") + chain.sensor->name() +
+                     "\" comes after too many cycles; its animations cycle for ever");
+        AnimationKey hold;
+        const bool holds = keyBeforeStart(chain, ownValue, after, samples->keys.front(), hold);
+        const std::size_t count = samples->keys.size() + (holds ? 1 : 0);
         const double factor = names.isAngle ? options_.angleFactor : 1.0;
-        const int postInfinity = chain.sensor->getLoop() ? kInfinityCycle : kInfinityConstant;
+        const int postInfinity = samples->cycles ? kInfinityCycle : kInfinityConstant;
         std::array<std::string, 3> curves;
         for (int c = 0; c < 3; ++c) {
             curves[c] = uniqueCurveName(ownerName + "_" + names.longNames[c]);
             out_.put("createNode ", names.curveType, " -n \"", curves[c], "\";\n");
             out_.put("\tsetAttr \".pre\" ", kInfinityConstant, ";\n");
             out_.put("\tsetAttr \".pst\" ", postInfinity, ";\n");
-            out_.put("\tsetAttr -s ", keys.size(), " \".ktv[0:", keys.size() - 1, "]\"\n");
-            for (std::size_t k = 0; k < keys.size(); ++k) {
-                double value = keys[k].value[c] * factor + 0.0;  // + 0.0: no "-0.000000"
+            out_.put("\tsetAttr -s ", count, " \".ktv[0:", count - 1, "]\"\n");
+            for (std::size_t k = 0; k < count; ++k) {
+                const AnimationKey& key = holds ? (k == 0 ? hold : samples->keys[k - 1]) : samples->keys[k];
+                double value = withoutNegativeZero(key.value[c] * factor);
                 if (!std::isfinite(value)) value = 0.0;  // a key value the input left undefined
-                out_.put("\t\t", keys[k].time, ' ', value, k + 1 < keys.size() ? "\n" : ";\n");
+                out_.put("\t\t", withoutNegativeZero(key.time), ' ', value, k + 1 < count ? "\n" : ";\n");
             }
         }
         written = chainCurves_.emplace(index, std::move(curves)).first;

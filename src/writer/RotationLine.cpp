@@ -110,7 +110,10 @@ void writeEulerLines(OutputBuffer& out, const EulerAngles& angles, double angleF
     bool replaced = false;
     for (float a : {angles.rx, angles.ry, angles.rz}) {
         char text[kFixedTextMax];
-        char* end = formatFixed(text, static_cast<double>(a) * angleFactor);
+        // Below half a unit of the last decimal a value prints as zero, never as "-0.000000".
+        double value = static_cast<double>(a) * angleFactor;
+        if (std::fabs(value) < 5e-7) value = 0.0;
+        char* end = formatFixed(text, value);
         std::string_view formatted(text, static_cast<std::size_t>(end - text));
         if (formatted.find("IND") != std::string_view::npos || formatted.find("nan") != std::string_view::npos) {
             out.text("0 ");

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "writer/AnimationChains.h"
+#include "writer/AnimationSampler.h"
 #include "writer/ConversionBudget.h"
 #include "writer/ConvertOptions.h"
 #include "writer/FaceSetData.h"
@@ -206,17 +208,21 @@ private:
     static std::string shadingGroupFor(const std::string& shaderName);
 
     // Animation curves of the chains driving a Transform, connected to the transform node at
-    // `path`; nothing when none drive it. `folded`: the static rotation carries the
-    // scaleOrientation too, so rotation curves cannot be written.
+    // `path`; nothing when none drive it. `scaleFrame`: when a scaleOrientation is folded
+    // into the rotation, scale and shear, the rotation Q0 of the static split of
+    // SR * S * SR^-1 = Q0 * U0, which the rotation curves carry after the animated rotation.
     void writeTransformAnimation(VrmlNodeTransform& transform, const std::string& writtenName,
-                                 const std::string& path, bool folded);
+                                 const std::string& path, const RotationMatrix* scaleFrame);
     // Whether a chain drives the Transform's rotation (its rotation is then written in the
     // general form, with the rotate order the curves need).
     bool isRotationAnimated(const VrmlNodeTransform& transform) const;
     // Animation curves of the chains driving a Material, connected to its shader.
     void writeMaterialAnimation(VrmlNodeMaterial& material, const std::string& shaderName, bool textured);
     // The three curves of one chain (written on first use, connected on every use).
-    void writeChainCurves(const AnimationChain& chain, const std::string& ownerName, const std::string& targetRef);
+    // `ownValue`: the target field's own value (held until a run that starts after load);
+    // `after`: a rotation that follows the animated one.
+    void writeChainCurves(const AnimationChain& chain, const std::string& ownerName, const std::string& targetRef,
+                          const float* ownValue = nullptr, const Quaternion* after = nullptr);
     bool isAnimated(const VrmlNode* target) const { return animationsByTarget_.count(target) != 0; }
     // A scene-unique name for a curve.
     std::string uniqueCurveName(const std::string& base);
@@ -285,6 +291,9 @@ private:
     std::vector<AnimationChain> animationChains_;
     std::unordered_map<const VrmlNode*, std::vector<std::size_t>> animationsByTarget_;  // chain indices
     std::map<std::size_t, std::array<std::string, 3>> chainCurves_;  // written curves by chain index
+    // The samples of a sensor and interpolator for a kind of field, shared by every target
+    // they drive (the keys are located once).
+    std::map<std::tuple<const VrmlNode*, const VrmlNode*, AnimatedField>, AnimationSamples> sharedSamples_;
     std::set<std::string> warned_;
 };
 

@@ -167,6 +167,7 @@ void SceneWriter::convertTransform(VrmlNode* node, const std::string& writtenNam
     const double s[3] = {scale.x(), scale.y(), scale.z()};
 
     Matrix3 oriented;
+    RotationMatrix scaleFrame{};
     const bool uniform = s[0] == s[1] && s[1] == s[2];
     const bool folded =
         !uniform && scaleOrientationMatters(matrixFromAxisAngle(transform->getScaleOrientation()), s, oriented);
@@ -187,6 +188,9 @@ void SceneWriter::convertTransform(VrmlNode* node, const std::string& writtenNam
                 linear[i][j] = r.m[i][0] * oriented[0][j] + r.m[i][1] * oriented[1][j] + r.m[i][2] * oriented[2][j];
         const LinearSplit split = splitLinearPart(linear);
         writeRotationMatrixLines(out_, split.rotation, options_.angleFactor);
+        // Animated, R(t) * SR * S * SR^-1 = (R(t) * Q0) * U0 with Q0 * U0 the split of the
+        // oriented scale alone: the rotation curves carry R(t) * Q0, scale and shear stay.
+        if (isRotationAnimated(*transform)) scaleFrame = splitLinearPart(oriented).rotation;
         writeDouble3(out_, ".s", split.scale[0], split.scale[1], split.scale[2]);
         writeDouble3(out_, ".sh", split.shear[0], split.shear[1], split.shear[2]);
     }
@@ -201,7 +205,8 @@ void SceneWriter::convertTransform(VrmlNode* node, const std::string& writtenNam
     // otherwise copy a path as long as the hierarchy for every level.
     if (isAnimated(transform))
         writeTransformAnimation(*transform, writtenName,
-                                parentPath.empty() ? "|" + writtenName : parentPath + "|" + writtenName, folded);
+                                parentPath.empty() ? "|" + writtenName : parentPath + "|" + writtenName,
+                                folded ? &scaleFrame : nullptr);
 }
 
 }  // namespace vr2tarn

@@ -245,6 +245,8 @@ void checkChain(const Chain& chain, const Timing& timing)
         const double seconds = timing.start + probe * timing.cycle;
         const double time = seconds * unitsPerSecond;
         const double f = fractionAt(probe, timing.loop);
+        // Before a start after load the target keeps its own value (checked in AnimationTiming).
+        if (probe < 0 && timing.start > 0) continue;
         SCOPED_TRACE("at cycle fraction " + std::to_string(probe));
         const ta::Mat4 local = scene.localMatrixAt(*mover, time);
         switch (chain.field) {
@@ -502,7 +504,7 @@ TEST(Animation, ScaleAlongTurnedAxesIsNotConverted)
 TEST(Animation, RotationCurvesKeepTheTransformsOtherParts)
 {
     // A centre (pivots) and a static scale stay under the animated rotation; a rotation folded
-    // together with a scaleOrientation cannot be animated and is reported.
+    // together with a scaleOrientation is animated as well (AnimationValues checks its values).
     const std::string world =
         "#VRML V2.0 utf8\n"
         "DEF Mover Transform { center 1 0 0 scale 2 2 2 rotation 0 1 0 0.3 children Shape { geometry Box {} } }\n"
@@ -514,8 +516,7 @@ TEST(Animation, RotationCurvesKeepTheTransformsOtherParts)
         "ROUTE Turn.value_changed TO Skewed.set_rotation\n";
     const ta::ConverterResult run = ta::runConverter(world, "-w");
     EXPECT_EQ(structuralFaults(run.scene), "");
-    EXPECT_EQ(run.errors,
-              "Sorry, rotation animations of Transforms with a scaleOrientation and an unequal scale are not converted\n");
+    EXPECT_EQ(run.errors, "");
     const ta::Scene scene(run.scene);
     const ta::Node* mover = scene.byName("Mover");
     ASSERT_NE(mover, nullptr);
@@ -532,7 +533,7 @@ TEST(Animation, RotationCurvesKeepTheTransformsOtherParts)
         }
     }
     ta::AnimCurve curve;
-    EXPECT_FALSE(scene.curveDriving(*scene.byName("Skewed"), "rz", curve));
+    EXPECT_TRUE(scene.curveDriving(*scene.byName("Skewed"), "rz", curve));
 }
 
 TEST(Animation, AnimatedMaterialKeepsItsOwnShader)

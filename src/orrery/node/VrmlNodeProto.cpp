@@ -61,6 +61,25 @@ VrmlNode* VrmlNodeProto::nodeAt(long index) const
 #include "orrery/node/NodeKinds.def"
 #undef ORRERY_NODE_KIND
 
+namespace {
+
+// The interface field whose exposedField event `eventName` is (prefix + field + suffix), or null.
+const VrmlInterfaceEntry* exposedFieldEntry(const VrmlNodeDecl& decl, const std::string& eventName,
+                                            const char* prefix, const char* suffix)
+{
+    const std::size_t prefixLength = std::strlen(prefix), suffixLength = std::strlen(suffix);
+    if (eventName.size() <= prefixLength + suffixLength || eventName.compare(0, prefixLength, prefix) != 0 ||
+        eventName.compare(eventName.size() - suffixLength, suffixLength, suffix) != 0)
+        return nullptr;
+    const std::string field = eventName.substr(prefixLength, eventName.size() - prefixLength - suffixLength);
+    if (decl.exposedFieldType(field.c_str()) == VrmlField::NO_FIELD) return nullptr;
+    for (const VrmlInterfaceEntry& entry : decl.fields())
+        if (entry.name == field) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
 void VrmlNodeProto::instantiate()
 {
     systemServices->debug("%s::%s instantiate\n", decl_ ? decl_->name() : "", name());
@@ -86,7 +105,9 @@ void VrmlNodeProto::instantiate()
         for (std::size_t i = 0; i < count; ++i)
             VrmlNode::visitCloneRoutes((*body)[i], scope_.get());
 
-        // eventIn targets: the copies of the nodes each eventIn is IS-mapped to.
+        // eventIn targets: the copies of the nodes each eventIn is IS-mapped to. An
+        // exposedField's IS connections are kept under the field's name; its set_ eventIn
+        // reaches them as well.
         for (const VrmlInterfaceEntry& entry : decl_->eventIns()) {
             VrmlProtoEventIn record;
             record.name = entry.name;
@@ -95,10 +116,18 @@ void VrmlNodeProto::instantiate()
                 if (VrmlNode* copy = mapping.node->clonedCopy())
                     record.targets.push_back({copy, mapping.fieldName});
             }
+            if (const VrmlInterfaceEntry* field = exposedFieldEntry(*decl_, entry.name, "set_", "")) {
+                for (const VrmlISMapping& mapping : field->isMappings) {
+                    if (!mapping.node) continue;
+                    if (VrmlNode* copy = mapping.node->clonedCopy())
+                        record.targets.push_back({copy, mapping.fieldName});
+                }
+            }
             eventIns_.push_back(std::move(record));
         }
 
-        // Routes leaving the instance leave from the copies of the mapped eventOuts.
+        // Routes leaving the instance leave from the copies of the mapped eventOuts (for an
+        // exposedField's X_changed: the mapped field's own X_changed, or the eventOut it names).
         for (VrmlRoute* route = routes(); route; route = route->next) {
             for (const VrmlInterfaceEntry& entry : decl_->eventOuts()) {
                 if (entry.name != route->fromEventOut) continue;
@@ -107,6 +136,18 @@ void VrmlNodeProto::instantiate()
                     if (VrmlNode* copy = mapping.node->clonedCopy())
                         copy->addRoute(mapping.fieldName.c_str(), route->toNode,
                                        route->toEventIn.c_str());
+                }
+                if (const VrmlInterfaceEntry* field = exposedFieldEntry(*decl_, entry.name, "", "_changed")) {
+                    for (const VrmlISMapping& mapping : field->isMappings) {
+                        if (!mapping.node) continue;
+                        VrmlNode* copy = mapping.node->clonedCopy();
+                        if (!copy) continue;
+                        const VrmlNodeDecl* bodyDecl = copy->nodeDecl();
+                        const bool isEventOut =
+                            bodyDecl && bodyDecl->eventOutType(mapping.fieldName.c_str()) != VrmlField::NO_FIELD;
+                        const std::string eventOut = isEventOut ? mapping.fieldName : mapping.fieldName + "_changed";
+                        copy->addRoute(eventOut.c_str(), route->toNode, route->toEventIn.c_str());
+                    }
                 }
             }
         }
@@ -177,7 +218,11 @@ const std::vector<VrmlISMapping>* VrmlNodeProto::eventInTargets(const char* even
     if (!eventName) eventName = "";
     const char* shortName = std::strncmp(eventName, "set_", 4) == 0 ? eventName + 4 : eventName;
     for (const VrmlProtoEventIn& record : eventIns_) {
-        if (record.name == shortName || record.name == eventName) return &record.targets;
+        // An exposedField's event may be named with or without its set_ prefix.
+        if (record.name == shortName || record.name == eventName ||
+            (record.name.size() == std::strlen(eventName) + 4 && record.name.compare(0, 4, "set_") == 0 &&
+             record.name.compare(4, std::string::npos, eventName) == 0))
+            return &record.targets;
     }
     return nullptr;
 }

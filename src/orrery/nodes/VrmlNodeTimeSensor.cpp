@@ -4,7 +4,9 @@
 #include "orrery/node/System.h"
 #include "orrery/nodes/SceneKindList.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -51,6 +53,35 @@ VrmlNodeTimeSensor::~VrmlNodeTimeSensor()
 void VrmlNodeTimeSensor::addToScene(VrmlScene* scene, const char*)
 {
     moveToScene(this, scene_, scene, kTimeSensors);
+}
+
+TimeSensorRun VrmlNodeTimeSensor::runFromLoad(bool startDriven) const
+{
+    TimeSensorRun run;
+    run.interval = getCycleInterval();
+    run.loop = getLoop();
+    const double start = getStartTime(), stop = getStopTime();
+    const bool stopCounts = stop > start;
+    const bool runningAtLoad =
+        startDriven ? run.loop && !stopCounts
+                    : start > 0.0 || ((run.loop || start + run.interval > 0.0) && !(stopCounts && stop <= 0.0));
+    if (!runningAtLoad) {
+        run.idleAtLoad = true;
+        run.start = 0.0;
+        run.end = run.loop ? std::numeric_limits<double>::infinity() : run.interval;
+        return run;
+    }
+    run.start = start;
+    run.end = run.loop ? std::numeric_limits<double>::infinity() : start + run.interval;
+    if (stopCounts) run.end = std::min(run.end, stop);
+    return run;
+}
+
+double VrmlNodeTimeSensor::cycleFraction(double time, double start, double interval)
+{
+    if (!(interval > 0.0)) return 0.0;
+    const double f = std::fmod(time - start, interval) / interval;
+    return f <= 1e-12 && time > start ? 1.0 : f;
 }
 
 double VrmlNodeTimeSensor::fractionAt(double time) const

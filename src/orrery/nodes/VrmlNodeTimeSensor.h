@@ -10,6 +10,19 @@
 
 namespace orrery {
 
+// How a TimeSensor runs on a clock that reads 0 when the world is loaded (seconds).
+struct TimeSensorRun {
+    // VRML leaves the sensor inactive at load, waiting for an event to set its startTime;
+    // the run describes it as if started at load for one cycle (for ever when it loops).
+    bool idleAtLoad = false;
+    double start = 0.0;
+    double interval = 1.0;
+    bool loop = false;
+    // When the sensor stops (the value reached then is kept), or infinity for a loop that
+    // never stops.
+    double end = 0.0;
+};
+
 class VrmlNodeTimeSensor : public VrmlNodeOf<VrmlNodeTimeSensor, VrmlNodeChild> {
 public:
     static constexpr const char* kTypeName = "TimeSensor";
@@ -30,6 +43,15 @@ public:
     virtual double getStopTime() const { return stopTime_.get(); }
 
     bool isActive() const { return isActive_.get(); }
+
+    // The run from load: startTime and stopTime read as times on the load clock, stopTime
+    // counting only when it is after startTime; a sensor not running at load is idle.
+    // `startDriven`: routes set the startTime, so the file's startTime is a time long past
+    // (only a loop without a stop after it runs at load).
+    TimeSensorRun runFromLoad(bool startDriven = false) const;
+    // The fraction sent at `time` by a sensor started at `start`: the end of each cycle
+    // sends 1, the rest of it the part of the cycle gone by.
+    static double cycleFraction(double time, double start, double interval);
 
     // The scene's time update: starts, advances and stops the clock at time `now`.
     void update(double now);

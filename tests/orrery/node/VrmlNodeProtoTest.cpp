@@ -252,3 +252,40 @@ TEST(VrmlNodeProtoUnnamed, EachInstanceFindsItsOwnCopiesWithoutNames)
                                  static_cast<VrmlNode*>(firstCopy), firstCopy->nodes[0]})
         EXPECT_FALSE(node->hasName()) << node->name();
 }
+
+// PROTO Level [ exposedField SFFloat level 0 ] { DEF Body TestNode { value IS level } }: the
+// exposedField's event reaches the body under either name, and the instance's level_changed
+// leaves from the body's value_changed.
+TEST(VrmlNodeProtoExposed, ExposedFieldEventsPassThroughTheInterface)
+{
+    VrmlNodeDecl* decl = new VrmlNodeDecl("Level");
+    decl->retain();
+    VrmlSFFloat zero(0.0f);
+    decl->addExposedField("level", VrmlField::SFFLOAT, &zero);
+    VrmlScope* bodyScope = decl->openScope(nullptr);
+    auto* body = new TestNode;
+    body->setName("Body", bodyScope);
+    decl->addToImplementation(body);
+    decl->addIS("level", body, "value");
+    {
+        VrmlScene scene;
+        Ref<TestNode> listener(new TestNode(&scene));
+        Ref<VrmlNodeProto> instance(static_cast<VrmlNodeProto*>(decl->makeNode(&scene)));
+        instance->addRoute("level_changed", listener.get(), "set_value");
+        instance->addToScene(&scene, nullptr);
+
+        for (const char* name : {"set_level", "level"}) {
+            const std::vector<VrmlISMapping>* targets = instance->eventInTargets(name);
+            ASSERT_NE(targets, nullptr) << name;
+            ASSERT_EQ(targets->size(), 1u) << name;
+            EXPECT_EQ((*targets)[0].node, instance->nodeAt(0)) << name;
+            EXPECT_EQ((*targets)[0].fieldName, "value") << name;
+        }
+        VrmlSFFloat five(5.0f);
+        instance->eventIn(1.0, "set_level", &five);
+        EXPECT_EQ(static_cast<TestNode*>(instance->nodeAt(0))->value.get(), 5.0f);
+        scene.update(2.0);
+        EXPECT_EQ(listener->value.get(), 5.0f);
+    }
+    decl->release();
+}

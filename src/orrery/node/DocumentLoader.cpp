@@ -4,8 +4,9 @@ namespace orrery {
 
 namespace {
 
-// Only ever points at a loader while an InForce that set it lives.
-DocumentLoader* loaderInForce = nullptr;
+// Only ever points at a loader while an InForce that set it lives; one per thread, so loads
+// on different threads never meet.
+thread_local DocumentLoader* loaderInForce = nullptr;
 
 }  // namespace
 

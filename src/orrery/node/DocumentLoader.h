@@ -59,12 +59,13 @@ public:
     // counted); the taker breaks their cycles when it is done with them.
     virtual std::vector<VrmlNode*> takeCycleAnchors() = 0;
 
-    // The loader of the load being worked on, or null: what a PROTO instance met before it
-    // belongs to a scene (reached by a walk of the load) fetches its EXTERNPROTO through.
+    // The loader of the load being worked on by this thread, or null: what a PROTO instance
+    // met before it belongs to a scene (reached by a walk of the load) fetches its
+    // EXTERNPROTO through.
     static DocumentLoader* inForce();
 
-    // Puts a loader in force for its own lifetime (null leaves the one in force), then
-    // restores the one before.
+    // Puts a loader in force on this thread for its own lifetime (null leaves the one in
+    // force), then restores the one before.
     class InForce {
     public:
         explicit InForce(DocumentLoader* loader);

@@ -7,8 +7,8 @@ namespace orrery {
 namespace {
 
 // Only ever points at a count while an InForce that set it lives, so nothing of one load
-// is left here for the next.
-LoadBudget* budgetInForce = nullptr;
+// is left here for the next; one per thread, so loads on different threads never meet.
+thread_local LoadBudget* budgetInForce = nullptr;
 
 }  // namespace
 
@@ -18,16 +18,23 @@ Budgets& budgets()
     return values;
 }
 
-void LoadBudget::reset() { *this = LoadBudget{}; }
+LoadBudget::LoadBudget() : limits_(budgets()) {}
+
+void LoadBudget::reset()
+{
+    entered_ = {};
+    instances_ = 0;
+    exhausted_ = false;
+}
 
 bool LoadBudget::admit(unsigned walk)
 {
     std::uint64_t& entered = entered_[walk % entered_.size()];
-    if (entered >= budgets().nodesPerLoad) {
+    if (entered >= limits_.nodesPerLoad) {
         if (!exhausted_)
             systemServices->error("Error: the world needs more than %llu nodes (the nodes-per-load budget); "
                                   "the rest is not loaded.\n",
-                                  static_cast<unsigned long long>(budgets().nodesPerLoad));
+                                  static_cast<unsigned long long>(limits_.nodesPerLoad));
         exhausted_ = true;
         return false;
     }
@@ -37,11 +44,11 @@ bool LoadBudget::admit(unsigned walk)
 
 bool LoadBudget::admitInstance()
 {
-    if (instances_ >= budgets().protoInstancesPerLoad) {
+    if (instances_ >= limits_.protoInstancesPerLoad) {
         if (!exhausted_)
             systemServices->error("Error: the world needs more than %llu PROTO instances (the PROTO-instances-per-load "
                                   "budget); the rest is not loaded.\n",
-                                  static_cast<unsigned long long>(budgets().protoInstancesPerLoad));
+                                  static_cast<unsigned long long>(limits_.protoInstancesPerLoad));
         exhausted_ = true;
         return false;
     }

@@ -35,7 +35,8 @@ inline constexpr std::size_t kMaxGifFrames = 256;
 
 }  // namespace limits
 
-// The run-wide budgets. One instance for the process (`budgets()`), set before the run.
+// The budgets of a run. Each scene keeps its own copy (VrmlScene::setBudgets); a scene
+// starts from the process-wide defaults (`budgets()`).
 struct Budgets {
     // Nodes one load sets up: every node of the world once for each place it appears in
     // the scene graph (a node used twice counts twice), PROTO instances' bodies included.
@@ -52,7 +53,9 @@ struct Budgets {
     std::uint64_t dumpBytes = std::uint64_t{256} << 20;
 };
 
-// The budgets in force (defaults unless changed).
+// The process-wide defaults a new scene copies, and the budgets of the converter's run.
+// A program sets them once, before it loads anything; loads on several threads only read
+// them (each scene's own copy is what its loads count against).
 Budgets& budgets();
 
 // The count of one load against the budgets: the nodes each walk of the load entered and
@@ -60,24 +63,33 @@ Budgets& budgets();
 // again with every world it loads, so one load's count never reaches another.
 //
 // The walks of the node model charge the count of the load being worked on: a scene puts
-// its count in force (InForce) while it loads, installs or extends its world, and a PROTO
-// instance while it copies its body. Work done with no count in force is not counted.
+// its count in force (InForce) on the thread doing the work while it loads, installs or
+// extends its world, and a PROTO instance while it copies its body. Work done with no
+// count in force is not counted. What is in force is the thread's own: loads on other
+// threads never see it.
 class LoadBudget {
 public:
-    // Starts the count of a new load.
+    // A count against the process-wide defaults.
+    LoadBudget();
+    explicit LoadBudget(const Budgets& limits) : limits_(limits) {}
+
+    // Starts the count of a new load (the limits stay).
     void reset();
+    // The limits counted against.
+    const Budgets& limits() const { return limits_; }
+    void setLimits(const Budgets& limits) { limits_ = limits; }
     // Counts one node entered by a walk of kind `walk` (0..7); false once that walk has
     // used up the budget (the first refusal reports it through the error channel).
     bool admit(unsigned walk);
     // Counts one PROTO instance; false once the load has used up
-    // `budgets().protoInstancesPerLoad` (the first refusal reports it).
+    // `limits().protoInstancesPerLoad` (the first refusal reports it).
     bool admitInstance();
     // Whether any walk of the load ran out of budget.
     bool exhausted() const { return exhausted_; }
     // The most nodes any one walk of the load has entered.
     std::uint64_t mostEntered() const;
 
-    // The count in force, or null.
+    // The count in force on this thread, or null.
     static LoadBudget* inForce();
 
     // Puts a count in force for its own lifetime (a null count leaves the one in force),
@@ -94,6 +106,7 @@ public:
     };
 
 private:
+    Budgets limits_;
     std::array<std::uint64_t, 8> entered_{};
     std::uint64_t instances_ = 0;
     bool exhausted_ = false;

@@ -106,7 +106,8 @@ int System::openSocket(const char*, int) { return -1; }
 
 const char* System::hostFromUrl(const char* url, int* port)
 {
-    static std::string host;
+    // The thread's own: the text stays valid until this thread's next call.
+    thread_local std::string host;
     host.clear();
     if (!url) return host.c_str();
     const char* start = std::strstr(url, "//");

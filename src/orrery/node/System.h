@@ -50,7 +50,7 @@ public:
     virtual bool openInBrowser(const char* url, int parameterCount, char** parameters);
     virtual int openSocket(const char* host, int port);
     // Host part of an url ("scheme://host:port/path" gives "host", port receives the
-    // number when one follows). The result lives until the next call.
+    // number when one follows). The result lives until the same thread calls again.
     virtual const char* hostFromUrl(const char* url, int* port);
     // Name of a local copy of a remote url, or nothing when it cannot be fetched.
     virtual std::optional<std::string> fetchRemote(const char* url, const char* scheme);

@@ -156,14 +156,16 @@ void writeIndent(std::ostream& out, int indent)
     for (; indent > 0; indent -= kBlock) out.write(kSpaces, indent < kBlock ? indent : kBlock);
 }
 
-DeferredWalk<VrmlScene*, const char*> addToSceneWalk(
+// One set of walks per thread: a walk keeps its collected visits while it runs, and loads on
+// different threads walk their own graphs at the same time.
+thread_local DeferredWalk<VrmlScene*, const char*> addToSceneWalk(
     VrmlNode::kAddToScene, [](VrmlNode* node, VrmlScene* scene, const char* url) { node->addToScene(scene, url); });
-DeferredWalk<VrmlNode*> accumTransWalk(
+thread_local DeferredWalk<VrmlNode*> accumTransWalk(
     VrmlNode::kAccumTrans, [](VrmlNode* node, VrmlNode* transform) { node->accumTrans(transform); });
-DeferredWalk<> clearMarksWalk(VrmlNode::kClearMarks, [](VrmlNode* node) { node->clearCloneMarks(); });
-DeferredWalk<VrmlScope*> cloneRoutesWalk(
+thread_local DeferredWalk<> clearMarksWalk(VrmlNode::kClearMarks, [](VrmlNode* node) { node->clearCloneMarks(); });
+thread_local DeferredWalk<VrmlScope*> cloneRoutesWalk(
     VrmlNode::kCloneRoutes, [](VrmlNode* node, VrmlScope* scope) { node->cloneRoutes(scope); });
-DeferredWalk<VrmlScope*> cloneChildrenWalk(
+thread_local DeferredWalk<VrmlScope*> cloneChildrenWalk(
     VrmlNode::kCloneChildren, [](VrmlNode* node, VrmlScope* scope) { node->cloneChildren(scope); });
 
 } // namespace
@@ -192,8 +194,9 @@ void VrmlNode::release()
     // turn. Doing that through nested destructor calls would use stack in
     // proportion to the depth of the graph, so nested releases only queue their
     // node and the outermost release destroys the queue in a loop.
-    static std::vector<VrmlNode*> pending;
-    static bool draining = false;
+    // The queue is the thread's own: scenes on other threads release their nodes meanwhile.
+    thread_local std::vector<VrmlNode*> pending;
+    thread_local bool draining = false;
     pending.push_back(this);
     if (draining) return;
     draining = true;
@@ -526,7 +529,8 @@ private:
             out << "# cycle: unnamed " << node.typeName();
     }
 
-    static inline VrmlNodePrinter* active_ = nullptr;
+    // The thread's own: scenes on other threads are printed meanwhile.
+    static inline thread_local VrmlNodePrinter* active_ = nullptr;
     std::vector<Frame> frames_;
     std::ostringstream fillStream_;
     std::ostream* filling_ = nullptr;

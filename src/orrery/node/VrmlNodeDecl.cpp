@@ -42,8 +42,9 @@ void VrmlNodeDecl::release()
     // A declaration's scope holds the PROTOs declared inside its body, so destroying one
     // releases the next: nested destructor calls would use stack in proportion to the
     // nesting. Nested releases only queue; the outermost destroys the queue in a loop.
-    static std::vector<VrmlNodeDecl*> pending;
-    static bool draining = false;
+    // The queue is the thread's own: scenes on other threads release their types meanwhile.
+    thread_local std::vector<VrmlNodeDecl*> pending;
+    thread_local bool draining = false;
     pending.push_back(this);
     if (draining) return;
     draining = true;

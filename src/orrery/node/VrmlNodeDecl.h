@@ -5,6 +5,7 @@
 
 #include "orrery/field/VrmlField.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -56,7 +57,7 @@ public:
         return this;
     }
     void release();
-    int refCount() const { return refCount_; }
+    int refCount() const { return refCount_.load(); }
 
     const char* name() const { return name_.c_str(); }
 
@@ -120,7 +121,9 @@ private:
     // fetched definitions (each fetched from another document), else this one.
     const VrmlNodeDecl& defined() const;
 
-    std::int32_t refCount_ = 0;
+    // Atomic: the built-in declarations are shared by the loads of every thread, and an
+    // EXTERNPROTO naming a standard type counts a reference to one.
+    std::atomic<std::int32_t> refCount_{0};
     std::string name_;
     std::unique_ptr<VrmlScope> scope_;
     std::unique_ptr<VrmlMFString> externUrl_;

@@ -38,24 +38,19 @@
 
 namespace orrery {
 
-// The body of every declareType. Without a declaration it returns the class's own
-// declaration, made on the first call and kept for the whole process (one reference
-// is held here, so the built-in list releasing it can never destroy it); a family
-// base (no type name) has none and returns null. With a declaration (from a
-// subclass) it adds the class's interface to it. Either way the base class's
-// entries come first, then the class's own table.
-inline VrmlNodeDecl* declareBuiltIn(VrmlNodeDecl*& own, VrmlNodeDecl* given, const char* typeName,
-                                    VrmlNodeDecl::Creator creator,
-                                    VrmlNodeDecl* (*declareBase)(VrmlNodeDecl*),
+// The class's own declaration of a built-in type, before its interface is added. It is
+// kept for the whole process: one reference is held here, so the built-in table releasing
+// it can never destroy it.
+inline VrmlNodeDecl* newBuiltIn(const char* typeName, VrmlNodeDecl::Creator creator)
+{
+    return (new VrmlNodeDecl(typeName, creator))->retain();
+}
+
+// The body of every declareType: adds the class's interface to a declaration (its own or a
+// subclass's), the base class's entries first, then the class's own table.
+inline VrmlNodeDecl* declareBuiltIn(VrmlNodeDecl* decl, VrmlNodeDecl* (*declareBase)(VrmlNodeDecl*),
                                     const VrmlFieldTable& table)
 {
-    VrmlNodeDecl* decl = given;
-    if (!decl) {
-        if (own || !typeName) return own;
-        own = new VrmlNodeDecl(typeName, creator);
-        own->retain();
-        decl = own;
-    }
     if (declareBase) declareBase(decl);
     table.declare(decl);
     return decl;
@@ -68,9 +63,13 @@ public:
 
     static VrmlNodeDecl* declareType(VrmlNodeDecl* decl = nullptr)
     {
-        static VrmlNodeDecl* own = nullptr;
-        return declareBuiltIn(own, decl, Self::kTypeName, &newInstance, &declareBase,
-                              Self::fieldTable());
+        if (decl) return declareBuiltIn(decl, &declareBase, Self::fieldTable());
+        // Made by the first caller (another thread meanwhile waits) and read-only afterwards.
+        static VrmlNodeDecl* const own =
+            Self::kTypeName ? declareBuiltIn(newBuiltIn(Self::kTypeName, &newInstance), &declareBase,
+                                             Self::fieldTable())
+                            : nullptr;
+        return own;
     }
     static VrmlNode* newInstance(VrmlScene* scene)
     {

@@ -242,7 +242,7 @@ bool VrmlScene::save(const char* fileName)
     bool overLimit = false;
     int writeError = 0;
     {
-        BoundedFileBuffer buffer(file.stream(), budgets().dumpBytes);
+        BoundedFileBuffer buffer(file.stream(), budget_.limits().dumpBytes);
         std::ostream out(&buffer);
         out << "#VRML V2.0 utf8\n";
         root_->print(out, 0);
@@ -253,7 +253,7 @@ bool VrmlScene::save(const char* fileName)
     if (overLimit)
         systemServices->error("Error: the dump '%s' is larger than %llu bytes (the dump budget); the rest is "
                               "not written.\n",
-                              fileName, static_cast<unsigned long long>(budgets().dumpBytes));
+                              fileName, static_cast<unsigned long long>(budget_.limits().dumpBytes));
     if (!file.commit(writeError)) {
         systemServices->error("Error: could not write '%s': %s\n", fileName, file.errorText().c_str());
         return false;

@@ -82,13 +82,17 @@ public:
     Doc* urlDoc() { return urlDoc_.get(); }
     // The loader documents are read through; it holds the record of the current load.
     DocumentLoader& loader() { return *loader_; }
+    // The budgets this scene's loads and dumps count against: the process-wide defaults
+    // (`budgets()`) as they were when the scene was made, unless set here.
+    const Budgets& budgetLimits() const { return budget_.limits(); }
+    void setBudgets(const Budgets& limits) { budget_.setLimits(limits); }
     // The count of the current load against the budgets (started again for every world).
     LoadBudget& loadBudget() { return budget_; }
     const LoadBudget& loadBudget() const { return budget_; }
 
-    // Puts the scene's load in force (its budget count and its loader) for its own
-    // lifetime: the work the scene's world asks for while it lasts counts against that
-    // load and reads documents through that loader.
+    // Puts the scene's load in force on this thread (its budget count and its loader) for
+    // its own lifetime: the work the scene's world asks for while it lasts counts against
+    // that load and reads documents through that loader.
     class LoadInForce {
     public:
         explicit LoadInForce(VrmlScene* scene)

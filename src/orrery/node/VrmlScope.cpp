@@ -14,27 +14,34 @@ namespace orrery {
 
 namespace {
 
-// The process-wide built-in types, newest first, each holding one counted reference.
-std::deque<VrmlNodeDecl*>& builtIns()
-{
-    static std::deque<VrmlNodeDecl*> list;
-    return list;
-}
+// The built-in types by name, each holding one counted reference for the process.
+struct BuiltInTable {
+    std::vector<VrmlNodeDecl*> list;
+    std::unordered_map<std::string, VrmlNodeDecl*> index;
+};
 
-// Built-in types by name (the newest of a name wins, as in the list).
-std::unordered_map<std::string, VrmlNodeDecl*>& builtInIndex()
+// Made by the first caller; a caller on another thread meanwhile waits for it.
+const BuiltInTable& builtIns()
 {
-    static std::unordered_map<std::string, VrmlNodeDecl*> index;
-    return index;
+    static const BuiltInTable table = [] {
+        BuiltInTable made;
+        made.list = builtInTypes();
+        for (VrmlNodeDecl* decl : made.list) {
+            decl->retain();
+            made.index[decl->name()] = decl;
+        }
+        return made;
+    }();
+    return table;
 }
 
 bool sameName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 } // namespace
 
-VrmlScope::VrmlScope(VrmlScope* parent) : parent_(parent)
+VrmlScope::VrmlScope(VrmlScope* parent) : parent_(parent), root_(parent ? parent->root_ : this)
 {
-    if (builtIns().empty()) registerBuiltIns();
+    if (!parent) declaredInTree_ = std::make_unique<std::unordered_set<std::string>>();
 }
 
 VrmlScope::~VrmlScope()
@@ -46,29 +53,21 @@ VrmlScope::~VrmlScope()
     names.swap(names_);
     types.swap(types_);
     nameIndex_.clear();
+    typeIndex_.clear();
     for (VrmlNode* node : names) node->leaveScope(this);
     for (VrmlNode* node : newestFirst(names)) node->release();
     for (VrmlNodeDecl* decl : newestFirst(types)) decl->release();
 }
 
-void VrmlScope::addBuiltIn(VrmlNodeDecl* decl)
-{
-    if (!decl) return;
-    decl->retain();
-    builtIns().push_front(decl);
-    builtInIndex()[decl->name()] = decl;
-}
+std::size_t VrmlScope::builtInCount() { return builtIns().list.size(); }
 
-void VrmlScope::registerBuiltIns()
+VrmlNodeDecl* VrmlScope::findBuiltIn(const char* name)
 {
-    static bool registering = false;
-    if (registering || !builtIns().empty()) return;
-    registering = true;
-    registerBuiltInTypes();
-    registering = false;
+    if (!name) return nullptr;
+    const BuiltInTable& table = builtIns();
+    auto found = table.index.find(name);
+    return found == table.index.end() ? nullptr : found->second;
 }
-
-std::size_t VrmlScope::builtInCount() { return builtIns().size(); }
 
 void VrmlScope::addNodeDecl(VrmlNodeDecl* decl)
 {
@@ -79,23 +78,38 @@ void VrmlScope::addNodeDecl(VrmlNodeDecl* decl)
     }
     decl->retain();
     types_.push_back(decl);
+    typeIndex_[decl->name()] = {decl, true};
+    root_->declaredInTree_->insert(decl->name());
 }
 
 VrmlNodeDecl* VrmlScope::findLocalDecl(const char* name) const
 {
     if (!name) return nullptr;
-    for (VrmlNodeDecl* decl : newestFirst(types_))
-        if (sameName(decl->name(), name)) return decl;
-    return nullptr;
+    auto found = typeIndex_.find(name);
+    return found != typeIndex_.end() && found->second.local ? found->second.decl : nullptr;
 }
 
 VrmlNodeDecl* VrmlScope::findDecl(const char* name) const
 {
     if (!name) return nullptr;
-    for (const VrmlScope* scope = this; scope; scope = scope->parent_)
-        if (VrmlNodeDecl* decl = scope->findLocalDecl(name)) return decl;
-    auto found = builtInIndex().find(name);
-    return found == builtInIndex().end() ? nullptr : found->second;
+    if (VrmlNodeDecl* builtIn = findBuiltIn(name)) return builtIn;
+    const std::string key(name);
+    if (!root_->declaredInTree_->contains(key)) return nullptr;
+    VrmlNodeDecl* decl = nullptr;
+    const VrmlScope* holder = this;
+    for (; holder; holder = holder->parent_) {
+        ++lookupSteps_;
+        auto found = holder->typeIndex_.find(key);
+        if (found != holder->typeIndex_.end()) {
+            decl = found->second.decl;
+            break;
+        }
+    }
+    if (!decl) return nullptr;
+    // Remembered on the way: the same lookup from here or from a scope passed ends at once.
+    for (const VrmlScope* scope = this; scope != holder; scope = scope->parent_)
+        scope->typeIndex_.emplace(key, TypeEntry{decl, false});
+    return decl;
 }
 
 VrmlNodeDecl* VrmlScope::firstLocalDecl() const

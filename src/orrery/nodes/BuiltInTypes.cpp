@@ -1,9 +1,8 @@
 // The registry of the 54 built-in node types: each class's declaration is made and
-// added to the built-in list, in the fixed registration order.
+// handed to the built-in table, in the fixed registration order.
 #include "orrery/node/BuiltInTypes.h"
 
 #include "orrery/node/VrmlNodeGroup.h"
-#include "orrery/node/VrmlScope.h"
 #include "orrery/nodes/Bindables.h"
 #include "orrery/nodes/Interpolators.h"
 #include "orrery/nodes/Lights.h"
@@ -45,62 +44,64 @@
 
 namespace orrery {
 
-void registerBuiltInTypes()
+std::vector<VrmlNodeDecl*> builtInTypes()
 {
-    VrmlScope::addBuiltIn(VrmlNodeAnchor::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeAppearance::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeAudioClip::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeBackground::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeBillboard::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeBox::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeCollision::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeColor::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeColorInt::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeCone::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeCoordinate::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeCoordinateInt::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeCylinder::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeCylinderSensor::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeDirLight::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeElevationGrid::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeExtrusion::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeFog::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeFontStyle::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeGroup::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeIFaceSet::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeILineSet::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeImageTexture::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeInline::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeLOD::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeMaterial::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeMovieTexture::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeNavigationInfo::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeNormal::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeNormalInt::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeOrientationInt::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodePixelTexture::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodePlaneSensor::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodePointLight::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodePointSet::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodePositionInt::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeProximitySensor::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeScalarInt::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeScript::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeShape::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeSound::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeSphere::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeSphereSensor::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeSpotLight::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeSwitch::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeText::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeTextureCoordinate::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeTextureTransform::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeTimeSensor::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeTouchSensor::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeTransform::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeViewpoint::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeVisibilitySensor::declareType(nullptr));
-    VrmlScope::addBuiltIn(VrmlNodeWorldInfo::declareType(nullptr));
+    return {
+        VrmlNodeAnchor::declareType(nullptr),
+        VrmlNodeAppearance::declareType(nullptr),
+        VrmlNodeAudioClip::declareType(nullptr),
+        VrmlNodeBackground::declareType(nullptr),
+        VrmlNodeBillboard::declareType(nullptr),
+        VrmlNodeBox::declareType(nullptr),
+        VrmlNodeCollision::declareType(nullptr),
+        VrmlNodeColor::declareType(nullptr),
+        VrmlNodeColorInt::declareType(nullptr),
+        VrmlNodeCone::declareType(nullptr),
+        VrmlNodeCoordinate::declareType(nullptr),
+        VrmlNodeCoordinateInt::declareType(nullptr),
+        VrmlNodeCylinder::declareType(nullptr),
+        VrmlNodeCylinderSensor::declareType(nullptr),
+        VrmlNodeDirLight::declareType(nullptr),
+        VrmlNodeElevationGrid::declareType(nullptr),
+        VrmlNodeExtrusion::declareType(nullptr),
+        VrmlNodeFog::declareType(nullptr),
+        VrmlNodeFontStyle::declareType(nullptr),
+        VrmlNodeGroup::declareType(nullptr),
+        VrmlNodeIFaceSet::declareType(nullptr),
+        VrmlNodeILineSet::declareType(nullptr),
+        VrmlNodeImageTexture::declareType(nullptr),
+        VrmlNodeInline::declareType(nullptr),
+        VrmlNodeLOD::declareType(nullptr),
+        VrmlNodeMaterial::declareType(nullptr),
+        VrmlNodeMovieTexture::declareType(nullptr),
+        VrmlNodeNavigationInfo::declareType(nullptr),
+        VrmlNodeNormal::declareType(nullptr),
+        VrmlNodeNormalInt::declareType(nullptr),
+        VrmlNodeOrientationInt::declareType(nullptr),
+        VrmlNodePixelTexture::declareType(nullptr),
+        VrmlNodePlaneSensor::declareType(nullptr),
+        VrmlNodePointLight::declareType(nullptr),
+        VrmlNodePointSet::declareType(nullptr),
+        VrmlNodePositionInt::declareType(nullptr),
+        VrmlNodeProximitySensor::declareType(nullptr),
+        VrmlNodeScalarInt::declareType(nullptr),
+        VrmlNodeScript::declareType(nullptr),
+        VrmlNodeShape::declareType(nullptr),
+        VrmlNodeSound::declareType(nullptr),
+        VrmlNodeSphere::declareType(nullptr),
+        VrmlNodeSphereSensor::declareType(nullptr),
+        VrmlNodeSpotLight::declareType(nullptr),
+        VrmlNodeSwitch::declareType(nullptr),
+        VrmlNodeText::declareType(nullptr),
+        VrmlNodeTextureCoordinate::declareType(nullptr),
+        VrmlNodeTextureTransform::declareType(nullptr),
+        VrmlNodeTimeSensor::declareType(nullptr),
+        VrmlNodeTouchSensor::declareType(nullptr),
+        VrmlNodeTransform::declareType(nullptr),
+        VrmlNodeViewpoint::declareType(nullptr),
+        VrmlNodeVisibilitySensor::declareType(nullptr),
+        VrmlNodeWorldInfo::declareType(nullptr),
+    };
 }
 
 }  // namespace orrery

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 using namespace orrery;
 using namespace testsupport;
 
@@ -129,4 +134,57 @@ TEST(VrmlScopeNames, LookupComparesTheCurrentName)
     node->setName("New", nullptr);   // renamed without the scope: the entry stays
     EXPECT_EQ(scope.findNode("Old"), nullptr);
     EXPECT_EQ(scope.findNode("New"), node.get());
+}
+
+// Names are found through each scope's index: N nested PROTO scopes, each looking up the
+// outermost PROTO's name, a PROTO of its parent and a built-in (as the PROTOs of a deeply
+// nested world do), enter a number of scopes that grows with N, not N squared; a scope
+// holding N declarations finds each in one step.
+TEST(VrmlScopeTypes, LookupCostGrowsLinearlyWithNestingAndDeclarations)
+{
+    const auto nestedSteps = [](int levels) {
+        VrmlScope top;
+        VrmlNodeDecl* outer = newDecl("Outer");
+        outer->retain();
+        top.addNodeDecl(outer);
+        outer->release();
+        std::vector<std::unique_ptr<VrmlScope>> scopes;
+        VrmlScope* parent = &top;
+        std::uint64_t steps = 0;
+        for (int level = 0; level < levels; ++level) {
+            scopes.push_back(std::make_unique<VrmlScope>(parent));
+            VrmlScope& scope = *scopes.back();
+            VrmlNodeDecl* own = newDecl(("Level" + std::to_string(level)).c_str());
+            own->retain();
+            scope.addNodeDecl(own);
+            own->release();
+            EXPECT_EQ(scope.findDecl("Outer"), outer);
+            EXPECT_NE(scope.findDecl("Group"), nullptr);
+            if (level > 0) EXPECT_NE(scope.findDecl(("Level" + std::to_string(level - 1)).c_str()), nullptr);
+            steps += scope.lookupSteps();
+            parent = &scope;
+        }
+        // Taken apart innermost first, as PROTO bodies are.
+        while (!scopes.empty()) scopes.pop_back();
+        return steps;
+    };
+    const std::uint64_t atN = nestedSteps(2000);
+    const std::uint64_t at2N = nestedSteps(4000);
+    EXPECT_LE(at2N, atN * 5 / 2) << atN << " -> " << at2N;
+
+    const auto flatSteps = [](int count) {
+        VrmlScope scope;
+        for (int i = 0; i < count; ++i) {
+            VrmlNodeDecl* decl = newDecl(("P" + std::to_string(i)).c_str());
+            decl->retain();
+            scope.addNodeDecl(decl);  // a name declared nowhere yet: no scope entered
+            decl->release();
+        }
+        for (int i = 0; i < count; ++i) {
+            EXPECT_NE(scope.findLocalDecl(("P" + std::to_string(i)).c_str()), nullptr);
+            EXPECT_NE(scope.findDecl(("P" + std::to_string(i)).c_str()), nullptr);
+        }
+        return scope.lookupSteps();
+    };
+    EXPECT_EQ(flatSteps(4000), 4000u);
 }

@@ -104,18 +104,26 @@ void ChunkedBlockWriter::writeOwn(const FormatChunk& format, std::size_t chunk)
     if (!ownNotes_.empty()) notes_(ownNotes_);
 }
 
-void ChunkedBlockWriter::writeBlock(std::size_t chunks, const FormatChunk& format)
+bool ChunkedBlockWriter::writeBlock(std::size_t chunks, const FormatChunk& format)
 {
     if (!helper_.joinable()) {
-        for (std::size_t chunk = 0; chunk < chunks; ++chunk) writeOwn(format, chunk);
-        return;
+        for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+            if (out_.pastLimit()) return false;
+            writeOwn(format, chunk);
+        }
+        return true;
     }
     Block block{chunks, &format, std::vector<bool>(chunks, false), 0, 0};
+    bool complete = true;
     std::unique_lock lock(mutex_);
     block_ = &block;
     changed_.notify_all();
     try {
         for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+            if (out_.pastLimit()) {
+                complete = false;
+                break;
+            }
             block.callerNext = chunk;
             if (block.taken[chunk]) {
                 appendHelperChunk(lock, chunk);
@@ -132,6 +140,7 @@ void ChunkedBlockWriter::writeBlock(std::size_t chunks, const FormatChunk& forma
         throw;
     }
     closeBlock(lock);
+    return complete;
 }
 
 void ChunkedBlockWriter::appendHelperChunk(std::unique_lock<std::mutex>& lock, std::size_t chunk)

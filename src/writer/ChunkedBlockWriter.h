@@ -52,8 +52,10 @@ public:
     // Waits until the helper's task has ended; rethrows what it threw. Without a helper, returns.
     void awaitTask();
 
-    // Writes chunks 0 .. chunks - 1 in order.
-    void writeBlock(std::size_t chunks, const FormatChunk& format);
+    // Writes chunks 0 .. chunks - 1 in order. Stops before a chunk once the output is past
+    // its byte limit (the scene-file budget), so one huge block cannot run far beyond it;
+    // false when it stopped so.
+    bool writeBlock(std::size_t chunks, const FormatChunk& format);
 
 private:
     // A chunk the helper formatted (or is formatting) and the caller has not yet appended.

@@ -31,6 +31,18 @@ int decayFor(const VrmlSFVec3f& attenuation)
     return 0;
 }
 
+// A SpotLight angle within its meaning, 0 to pi/2 (so the cone, twice the angle, lies
+// within 0 to pi); `clamped` is set when the value lay outside.
+double spotAngle(float value, bool& clamped)
+{
+    // pi/2 as the nearest float: a world that writes pi/2 gets a float just above it.
+    constexpr double kRightAngle = static_cast<double>(static_cast<float>(1.5707963267948966));
+    const double angle = value;
+    if (angle >= 0.0 && angle <= kRightAngle) return angle;
+    clamped = true;
+    return angle > kRightAngle ? kRightAngle : 0.0;
+}
+
 }  // namespace
 
 void SceneWriter::convertLight(VrmlNode* node, const std::string& parentPath, int parentId)
@@ -79,8 +91,13 @@ void SceneWriter::convertLight(VrmlNode* node, const std::string& parentPath, in
         out_.put("\tsetAttr \".de\" ", decayFor(spot->getAttenuation()), ";\n");
         // Full intensity inside beamWidth, falling to nothing at cutOffAngle: the cone is the
         // full-intensity part (a whole angle), the penumbra widens it by the fall-off.
-        const double beam = spot->getBeamWidth();
-        const double cutOff = spot->getCutOffAngle();
+        bool clamped = false;
+        const double beam = spotAngle(spot->getBeamWidth(), clamped);
+        const double cutOff = spotAngle(spot->getCutOffAngle(), clamped);
+        if (clamped && options_.showWarnings)
+            diag("Warning: SpotLight " + name + ": beamWidth " + std::to_string(spot->getBeamWidth()) +
+                 " or cutOffAngle " + std::to_string(spot->getCutOffAngle()) +
+                 " out of range (0 to pi/2); clamped to it\n");
         out_.put("\tsetAttr \".ca\" ", 2.0 * std::min(beam, cutOff) * options_.angleFactor, ";\n");
         if (cutOff > beam) out_.put("\tsetAttr \".pa\" ", (cutOff - beam) * options_.angleFactor, ";\n");
     }

@@ -108,6 +108,7 @@ void SceneWriter::convertLineSet(VrmlNodeILineSet& lineSet, VrmlNode* shape, con
     reportSkippedIndices(lineSet, shapeName, lines.skippedIndices, lines.indexCount, points.size() / 3, true);
     std::size_t start = 0;
     for (std::size_t c = 0; c < lines.ends.size(); ++c) {
+        if (!admitBytes()) return;
         int curveId = NameRegistry::kNoParent;
         const std::string name =
             c == 0 ? currentMeshName_

@@ -128,6 +128,11 @@ public:
     int writeError() const { return writeError_; }
     // Number of bytes written through this buffer so far (flushed or not).
     unsigned long long bytesWritten() const { return flushedBytes_ + static_cast<std::size_t>(pos_ - buffer_.get()); }
+    // A size the text should not pass (a budget): long writers look at pastLimit() between
+    // pieces and stop. Nothing is cut here; the buffer only answers the question.
+    void setByteLimit(unsigned long long limit) { byteLimit_ = limit; }
+    unsigned long long byteLimit() const { return byteLimit_; }
+    bool pastLimit() const { return bytesWritten() > byteLimit_; }
 
 private:
     static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 20;
@@ -167,6 +172,7 @@ private:
     std::FILE* file_ = nullptr;
     std::string* target_ = nullptr;
     unsigned long long flushedBytes_ = 0;
+    unsigned long long byteLimit_ = ~0ULL;
     bool inMemory_ = false;
     bool failed_ = false;
     int writeError_ = 0;

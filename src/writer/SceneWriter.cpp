@@ -7,6 +7,7 @@
 #include "orrery/node/Limits.h"
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/node/VrmlNodeProto.h"
 #include "orrery/nodes/VrmlNodeLOD.h"
 #include "orrery/nodes/VrmlNodeSwitch.h"
@@ -46,6 +47,8 @@ struct Frame {
 SceneWriter::SceneWriter(OutputBuffer& out, const ConvertOptions& options, std::FILE* diagnostics)
     : out_(out), options_(options), diagnostics_(diagnostics), budget_(ConversionBudget::forInput(options))
 {
+    // Long blocks (a face set's lines, a line set's curves) look at the limit as they go.
+    out_.setByteLimit(budget_.sceneFileBytes);
 }
 
 std::string_view SceneWriter::indentText() const
@@ -181,8 +184,40 @@ bool SceneWriter::admitNode()
              " nodes (the nodes-converted budget); the rest is not converted. --max-nodes N sets the budget"
              " (0: no limit).\n");
         budgetReached_ = true;
-    } else if (out_.bytesWritten() > budget_.sceneFileBytes) {
-        diag("Error: the scene file is larger than " + std::to_string(budget_.sceneFileBytes) +
+    } else {
+        admitBytes();
+    }
+    return !budgetReached_;
+}
+
+void SceneWriter::noteNotGroup(VrmlNode* instance)
+{
+    const VrmlNodeDecl* decl = instance->nodeDecl();
+    auto [entry, first] = notGroupIndex_.try_emplace(decl, notGroupCounts_.size());
+    if (first) {
+        notGroupCounts_.push_back({decl, 1});
+        diag("child node not group/transform\n");
+        return;
+    }
+    ++notGroupCounts_[entry->second].second;
+}
+
+void SceneWriter::reportNotGroups()
+{
+    for (const auto& [decl, count] : notGroupCounts_) {
+        if (count < 2) continue;
+        diag("child node not group/transform: " + std::to_string(count) + " times in instances of PROTO " +
+             (decl != nullptr ? decl->name() : "") + "\n");
+    }
+    notGroupCounts_.clear();
+    notGroupIndex_.clear();
+}
+
+bool SceneWriter::admitBytes()
+{
+    if (budgetReached_) return false;
+    if (out_.pastLimit()) {
+        diag("Error: the scene file is larger than " + std::to_string(out_.byteLimit()) +
              " bytes (the scene-file budget); the rest is not converted. --max-output SIZE sets the budget"
              " (0: no limit).\n");
         budgetReached_ = true;
@@ -355,9 +390,15 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
     // The root's transform is written by the caller under the name the root has.
     const std::string rootName = chooseWrittenName(root);
     enter(root, false, rootName, names_.addFixed(NameRegistry::kNoParent, rootName), InstancePlaces::kNone);
+    // The last node may have passed the scene-file budget inside its own blocks.
     struct FlushAtEnd {
         SceneWriter& writer;
-        ~FlushAtEnd() { writer.flushDiagnostics(); }
+        ~FlushAtEnd()
+        {
+            writer.admitBytes();
+            writer.reportNotGroups();
+            writer.flushDiagnostics();
+        }
     } flushAtEnd{*this};
     while (!stack.empty()) {
         Frame& frame = stack.back();
@@ -386,7 +427,7 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             if (static_cast<std::size_t>(i) < levels.size()) child = levels[static_cast<std::size_t>(i)];
             break;
         }
-        case ChildSource::None: diag("child node not group/transform\n"); continue;
+        case ChildSource::None: noteNotGroup(frame.node); continue;
         }
         if (child == nullptr) continue;
         if (!admitNode()) return;

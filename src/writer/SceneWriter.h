@@ -38,6 +38,7 @@ class VrmlNodeExtrusion;
 class VrmlNodeGeometry;
 class VrmlNodeIFaceSet;
 class VrmlNodeILineSet;
+class VrmlNodeDecl;
 class VrmlNodeMaterial;
 class VrmlNodeSphere;
 class VrmlNodeTransform;
@@ -243,6 +244,14 @@ private:
     // Counts one node about to be converted; false (reported once) when the run's budgets
     // of converted nodes or scene-file bytes are used up.
     bool admitNode();
+    // False (reported once) when the scene file has passed its budget: looked at between
+    // nodes and between the pieces of one large node.
+    bool admitBytes();
+    // "child node not group/transform" comes for each body node of every instance of a PROTO
+    // whose first node is no group: said once per PROTO when first met, and the count of
+    // all its times at the end of the walk.
+    void noteNotGroup(VrmlNode* instance);
+    void reportNotGroups();
 
     OutputBuffer& out_;
     const ConvertOptions options_;  // a copy: the settings are fixed for the run
@@ -272,6 +281,8 @@ private:
     bool warnedSpotLights_ = false;
 
     const ConversionBudget budget_;  // nodes and scene-file bytes this run may convert
+    std::vector<std::pair<const VrmlNodeDecl*, std::uint64_t>> notGroupCounts_;  // in the order first met
+    std::unordered_map<const VrmlNodeDecl*, std::size_t> notGroupIndex_;
     std::uint64_t convertedNodes_ = 0;
     bool budgetReached_ = false;
 

@@ -24,7 +24,17 @@ VrmlNodeDecl::VrmlNodeDecl(const char* name, Creator creator)
 {
 }
 
-VrmlNodeDecl::~VrmlNodeDecl() = default;
+VrmlNodeDecl::~VrmlNodeDecl()
+{
+    if (definition_) definition_->release();
+}
+
+const VrmlNodeDecl& VrmlNodeDecl::defined() const
+{
+    const VrmlNodeDecl* decl = this;
+    while (decl->definition_) decl = decl->definition_;
+    return *decl;
+}
 
 void VrmlNodeDecl::release()
 {
@@ -129,19 +139,19 @@ void VrmlNodeDecl::addIS(const char* interfaceName, VrmlNode* node, const char* 
 
 VrmlFieldType VrmlNodeDecl::eventInType(const char* name) const
 {
-    const VrmlInterfaceEntry* entry = findEntry(eventIns_, name);
+    const VrmlInterfaceEntry* entry = findEntry(defined().eventIns_, name);
     return entry ? entry->type : VrmlField::NO_FIELD;
 }
 
 VrmlFieldType VrmlNodeDecl::eventOutType(const char* name) const
 {
-    const VrmlInterfaceEntry* entry = findEntry(eventOuts_, name);
+    const VrmlInterfaceEntry* entry = findEntry(defined().eventOuts_, name);
     return entry ? entry->type : VrmlField::NO_FIELD;
 }
 
 VrmlFieldType VrmlNodeDecl::fieldType(const char* name) const
 {
-    const VrmlInterfaceEntry* entry = findEntry(fields_, name);
+    const VrmlInterfaceEntry* entry = findEntry(defined().fields_, name);
     return entry ? entry->type : VrmlField::NO_FIELD;
 }
 
@@ -157,7 +167,7 @@ VrmlFieldType VrmlNodeDecl::exposedFieldType(const char* name) const
 
 const VrmlField* VrmlNodeDecl::fieldDefault(const char* name) const
 {
-    const VrmlInterfaceEntry* entry = findEntry(fields_, name);
+    const VrmlInterfaceEntry* entry = findEntry(defined().fields_, name);
     return entry ? entry->defaultValue.get() : nullptr;
 }
 
@@ -175,7 +185,8 @@ void VrmlNodeDecl::addToImplementation(VrmlNode* node)
 
 VrmlMFNode* VrmlNodeDecl::implementation(DocumentLoader* documents)
 {
-    if (!body_ && externUrl_ && documents) fetchExtern(*documents);
+    if (!body_ && externUrl_ && documents && !fetched_) fetchExtern(*documents);
+    if (definition_) return definition_->implementation(documents);
     if (defaultsApplied_) return body_.get();
 
     for (VrmlInterfaceEntry& entry : fields_) {
@@ -223,20 +234,17 @@ const char* VrmlNodeDecl::loadedUrl() const { return loadedUrl_ ? loadedUrl_->ge
 
 void VrmlNodeDecl::fetchExtern(DocumentLoader& documents)
 {
+    fetched_ = true;
     VrmlNodeDecl* loaded = documents.readProto(externUrl_.get(), externDoc_.get());
     if (!loaded) return;
 
     // A built-in declaration (an url naming a standard type) keeps its interface;
-    // taking it over would strip that type for every later node.
-    if (loaded != this && !loaded->creator_) {
-        body_ = std::move(loaded->body_);
-        eventIns_ = std::move(loaded->eventIns_);
-        eventOuts_ = std::move(loaded->eventOuts_);
-        fields_ = std::move(loaded->fields_);
-        loaded->eventIns_.clear();
-        loaded->eventOuts_.clear();
-        loaded->fields_.clear();
+    // taking it over would strip that type for every later node. Any other is shared:
+    // every EXTERNPROTO naming it uses its one body and interface.
+    if (loaded != this && !loaded->creator_ && !definition_) {
+        definition_ = loaded;
         setLoadedUrl(loaded->loadedUrl());
+        return;
     }
     loaded->release();
 }

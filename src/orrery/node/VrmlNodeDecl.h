@@ -82,9 +82,10 @@ public:
     // Declared default of a field, or null.
     const VrmlField* fieldDefault(const char* name) const;
 
-    const EntryList& eventIns() const { return eventIns_; }
-    const EntryList& eventOuts() const { return eventOuts_; }
-    const EntryList& fields() const { return fields_; }
+    // The interface of the definition in force (an EXTERNPROTO's fetched one, once fetched).
+    const EntryList& eventIns() const { return defined().eventIns_; }
+    const EntryList& eventOuts() const { return defined().eventOuts_; }
+    const EntryList& fields() const { return defined().fields_; }
 
     // A node of this type: the creator's node, or a PROTO instance.
     VrmlNode* makeNode(VrmlScene* scene);
@@ -95,7 +96,7 @@ public:
     // when one is given, IS nodes named, defaults pushed).
     VrmlMFNode* implementation(DocumentLoader* documents = nullptr);
     // The body as it stands, without preparing it.
-    VrmlMFNode* body() const { return body_.get(); }
+    VrmlMFNode* body() const { return defined().body_.get(); }
 
     // The PROTO's own scope for its body, made with the given parent.
     VrmlScope* openScope(VrmlScope* parent);
@@ -108,14 +109,17 @@ public:
     void setLoadedUrl(const char* url);
     // The url an EXTERNPROTO was loaded from, or null.
     const char* loadedUrl() const;
-    // Reads an EXTERNPROTO's definition through the loader and takes over its interface
-    // and body.
+    // Reads an EXTERNPROTO's definition through the loader (once) and from then on answers
+    // with its interface and body, shared with every other EXTERNPROTO naming it.
     void fetchExtern(DocumentLoader& documents);
 
 private:
     static VrmlInterfaceEntry* findEntry(EntryList& list, const char* name);
     static const VrmlInterfaceEntry* findEntry(const EntryList& list, const char* name);
     static void addEntry(EntryList& list, const char* name, VrmlFieldType type);
+    // The declaration whose interface and body are in force: the end of the chain of
+    // fetched definitions (each fetched from another document), else this one.
+    const VrmlNodeDecl& defined() const;
 
     // Atomic: the built-in declarations are shared by the loads of every thread, and an
     // EXTERNPROTO naming a standard type counts a reference to one.
@@ -131,6 +135,8 @@ private:
     EntryList eventOuts_;
     EntryList fields_;
     bool defaultsApplied_ = false;
+    bool fetched_ = false;                // the EXTERNPROTO's url was tried
+    VrmlNodeDecl* definition_ = nullptr;  // counted: the fetched declaration, shared
 };
 
 }  // namespace orrery

@@ -102,6 +102,15 @@ void VrmlNodeProto::instantiate()
             if (VrmlNode* original = (*body)[i]) copies[i] = original->cloneInScope(scope_.get());
         nodes_ = std::make_unique<VrmlMFNode>(count, copies.data());
 
+        // Each copy holds its own DEF names (twice: the node and its scope's index), so long
+        // names make an instance cost more than the budget's count of one: it is charged one
+        // more instance per kNameBytesPerInstance bytes of them. Later instances are then
+        // refused in time, and the memory of the copies stays bounded by the budget.
+        if (budget) {
+            for (std::size_t extra = scope_->nameBytes() / kNameBytesPerInstance; extra > 0; --extra)
+                if (!budget->admitInstance()) break;
+        }
+
         for (std::size_t i = 0; i < count; ++i)
             VrmlNode::visitCloneRoutes((*body)[i], scope_.get());
 

@@ -45,6 +45,9 @@ public:
     bool isInstantiated() const { return instantiated_; }
     // Makes the private copy of the body (once) and connects it.
     void instantiate();
+    // The DEF-name bytes in an instance's copies that count as one more instance against
+    // the load's PROTO-instance budget.
+    static constexpr std::size_t kNameBytesPerInstance = 1024;
 
 #define ORRERY_NODE_KIND(Query, Class) Class* Query() override;
 #include "orrery/node/NodeKinds.def"

@@ -125,6 +125,7 @@ void VrmlScope::addNodeName(VrmlNode* node)
     if (!node->markEnteredInScope(this)) renamed_ = true;
     names_.push_back(node);
     nameIndex_[node->name()].push_back(node);
+    nameBytes_ += std::strlen(node->name());
 }
 
 VrmlNode* VrmlScope::findNode(const char* name) const

@@ -53,6 +53,8 @@ public:
     void removeNodeName(VrmlNode* node);
 
     VrmlScope* parent() const { return parent_; }
+    // Bytes of the DEF names entered here so far (what a PROTO instance's copies cost in names).
+    std::size_t nameBytes() const { return nameBytes_; }
 
     // Called when a node entered here gets another name: from then on name lookups
     // compare every entry's current name instead of using the index, which knows nodes
@@ -75,6 +77,7 @@ private:
     // Name -> entries of names_ under that name, oldest first (lookups take the back).
     std::unordered_map<std::string, std::vector<VrmlNode*>> nameIndex_;
     VrmlScope* parent_ = nullptr;
+    std::size_t nameBytes_ = 0;
     // The outermost scope of the tree; only it holds declaredInTree_: every name declared
     // in any scope of the tree (never taken out: a name no longer declared only makes its
     // lookups walk the parents).

@@ -246,10 +246,31 @@ int tokenForFieldType(int fieldType) {
 }
 
 VrmlScanner::VrmlScanner() { reset(ST_INITIAL); }
-VrmlScanner::~VrmlScanner() { endReadAhead(); }
+VrmlScanner::~VrmlScanner() {
+    endReadAhead();
+    reportOutOfRange();
+}
+
+void VrmlScanner::noteOutOfRange(int line, double value) {
+    if (outOfRange_.count++ > 0) return;
+    outOfRange_.line = line;
+    outOfRange_.value = value;
+}
+
+void VrmlScanner::reportOutOfRange() {
+    if (outOfRange_.count == 0) return;
+    if (outOfRange_.count == 1)
+        systemServices->warning("line %d: number out of range; read as %g\n", outOfRange_.line, outOfRange_.value);
+    else
+        systemServices->warning("line %d: number out of range; read as %g (%llu numbers of this value out of range)\n",
+                                outOfRange_.line, outOfRange_.value,
+                                static_cast<unsigned long long>(outOfRange_.count));
+    outOfRange_ = OutOfRange{};
+}
 
 void VrmlScanner::reset(State start) {
     endReadAhead();
+    reportOutOfRange();
     listCheckpoint_ = kNoCheckpoint;
     // A buffer that grew for one huge token goes back to its usual size.
     // Not zeroed: only the bytes actually read are ever touched, so a small Inline
@@ -308,10 +329,12 @@ const VrmlToken& VrmlScanner::peek() {
 }
 
 void VrmlScanner::expectFieldType(int fieldType) {
+    reportOutOfRange();
     expectToken_ = tokenForFieldType(fieldType);
 }
 
 void VrmlScanner::reportParseError(std::string_view message) {
+    reportOutOfRange();
     systemServices->error("Error near line %d: %.*s\n", lineNumber_, static_cast<int>(message.size()),
                           message.data());
     expectToken_ = 0;
@@ -401,6 +424,7 @@ bool VrmlScanner::skipSeparators() {
 }
 
 int VrmlScanner::endOfInput() {
+    reportOutOfRange();
     state_ = ST_INITIAL;
     return TOK_END;
 }
@@ -410,6 +434,7 @@ int VrmlScanner::returnChar(VrmlToken&) {
 }
 
 int VrmlScanner::finishValue(int code) {
+    reportOutOfRange();
     state_ = ST_NODE;
     expectToken_ = 0;
     return code;
@@ -604,9 +629,7 @@ bool VrmlScanner::readTuple(int count, Number* out) {
         }
         if (refilled) continue;
         for (int j = 0; j < count && j < 4; ++j)
-            if (clamped[j] >= 0)
-                systemServices->warning("line %d: number out of range; read as %g\n", lineNumber_ + clamped[j],
-                                        static_cast<double>(out[j]));
+            if (clamped[j] >= 0) noteOutOfRange(lineNumber_ + clamped[j], static_cast<double>(out[j]));
         cursor_ = p;
         lineNumber_ += lines;
         return true;
@@ -979,9 +1002,7 @@ void VrmlScanner::takeReadAhead(std::vector<T>& list, const NumberRun<T>& run) {
     const int lineAtStart = lineNumber_ - linesBefore;
     for (const auto& clamped : run.clamped)
         if (clamped.index >= first && clamped.index < end)
-            systemServices->warning("line %d: number out of range; read as %g\n",
-                                    lineAtStart + static_cast<int>(clamped.lines),
-                                    static_cast<double>(run.values[clamped.index]));
+            noteOutOfRange(lineAtStart + static_cast<int>(clamped.lines), static_cast<double>(run.values[clamped.index]));
     for (std::size_t i = first; i < end;) {
         if (list.size() + Width > listLimit_) makeListRoom(list);
         const std::size_t room = (listLimit_ - list.size()) / Width * Width;

@@ -241,6 +241,18 @@ private:
     bool havePeeked_ = false;
     VrmlToken peeked_;
 
+    // Numbers of the value being read that lay beyond the float range: one warning per
+    // value (the first number's line and clamped value, and how many there were), written
+    // when the value ends, so that a list of millions of them costs one line.
+    struct OutOfRange {
+        int line = 0;
+        double value = 0;
+        std::uint64_t count = 0;
+    };
+    OutOfRange outOfRange_;
+    void noteOutOfRange(int line, double value);
+    void reportOutOfRange();
+
     // Read-ahead of large lists. The checkpoint is the buffer address from which the list loop
     // looks at it (kNoCheckpoint: not before the next fill).
     static constexpr std::uintptr_t kNoCheckpoint = UINTPTR_MAX;

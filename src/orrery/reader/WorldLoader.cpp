@@ -48,6 +48,8 @@ void WorldLoader::beginLoad()
     includedBy_.clear();
     documentCount_ = 0;
     read_.clear();
+    unreadable_.clear();
+    protoDocuments_.clear();
     breakNodeCycles(cycleAnchors_);
 }
 
@@ -68,16 +70,14 @@ std::string WorldLoader::documentKey(const std::string& url)
     return error ? local : canonical.string();
 }
 
-bool WorldLoader::admit(const std::string& url, const std::string& base)
+bool WorldLoader::admit(const char* kind, const std::string& url, const std::string& key, const std::string& baseKey)
 {
-    const std::string key = documentKey(url);
-    const std::string baseKey = base.empty() ? std::string() : documentKey(base);
     // The chain of documents the new one would lie in, from its includer up to the world.
     std::size_t depth = 0;
     std::string walk = baseKey;
     while (!walk.empty() && depth <= includedBy_.size()) {
         if (walk == key) {
-            systemServices->error("Error: Inline '%s' includes itself; not loaded.\n", url.c_str());
+            systemServices->error("Error: %s '%s' includes itself; not loaded.\n", kind, url.c_str());
             return false;
         }
         ++depth;
@@ -86,9 +86,11 @@ bool WorldLoader::admit(const std::string& url, const std::string& base)
         walk = parent->second;
     }
     if (depth >= kMaxInlineDepth) {
-        systemServices->error("Error: Inline '%s' nested too deeply; not loaded.\n", url.c_str());
+        systemServices->error("Error: %s '%s' nested too deeply; not loaded.\n", kind, url.c_str());
         return false;
     }
+    // A document met before in this load is not counted again, however it is spelt.
+    if (includedBy_.count(key) != 0) return true;
     if (++documentCount_ > kMaxInlineDocuments) {
         if (documentCount_ == kMaxInlineDocuments + 1)
             systemServices->error("Error: more than %zu Inline documents; '%s' and later ones not loaded.\n",
@@ -122,6 +124,8 @@ std::optional<WorldLoader::InlineWorld> WorldLoader::readFirstUrl(const VrmlMFSt
                                                                    const std::function<void(const char*)>& trace)
 {
     Doc document;
+    const std::string including = base && base->urlText() ? base->urlText() : "";
+    const std::string baseKey = including.empty() ? std::string() : documentKey(including);
     const std::size_t count = urls.size();
     for (std::size_t i = 0; i < count; ++i) {
         const char* url = urls.get(i);
@@ -129,17 +133,23 @@ std::optional<WorldLoader::InlineWorld> WorldLoader::readFirstUrl(const VrmlMFSt
         if (trace) trace(url);
         document.assignUrl(url, base);
         const std::string resolved = document.urlText() ? document.urlText() : "";
-        const std::string including = base && base->urlText() ? base->urlText() : "";
-        if (!admit(resolved, including)) return std::nullopt;
-        if (auto earlier = read_.find(resolved); earlier != read_.end()) return earlier->second;
-        std::string failure = unreadableReference(document);
-        auto scope = std::make_shared<VrmlScope>();
-        std::unique_ptr<VrmlMFNode> nodes =
-            failure.empty() ? readWorld(&document, scope.get(), &failure) : nullptr;
-        if (nodes) {
-            InlineWorld world{std::move(scope), std::move(nodes), document.urlText() ? document.urlText() : ""};
-            read_.emplace(resolved, world);
-            return world;
+        const std::string key = documentKey(resolved);
+        if (!admit("Inline", resolved, key, baseKey)) return std::nullopt;
+        if (auto earlier = read_.find(key); earlier != read_.end()) return earlier->second;
+        std::string failure;
+        if (auto failed = unreadable_.find(key); failed != unreadable_.end()) {
+            failure = failed->second;
+        } else {
+            failure = unreadableReference(document);
+            auto scope = std::make_shared<VrmlScope>();
+            std::unique_ptr<VrmlMFNode> nodes =
+                failure.empty() ? readWorld(&document, scope.get(), &failure) : nullptr;
+            if (nodes) {
+                InlineWorld world{std::move(scope), std::move(nodes), document.urlText() ? document.urlText() : ""};
+                read_.emplace(key, world);
+                return world;
+            }
+            unreadable_.emplace(key, failure);
         }
         if (i + 1 < count && !startsWith(url, "urn:"))
             systemServices->warning(failureFormat, url, failure.c_str());
@@ -187,24 +197,38 @@ std::unique_ptr<VrmlMFNode> WorldLoader::readWorld(Doc* doc, VrmlScope* scope, s
 
 VrmlNodeDecl* WorldLoader::readProto(const VrmlMFString* urls, const Doc* base)
 {
-    VrmlScope scope(nullptr);
     Doc document;
     systemServices->debug("readPROTO\n");
+    const std::string including = base && base->urlText() ? base->urlText() : "";
+    const std::string baseKey = including.empty() ? std::string() : documentKey(including);
     VrmlNodeDecl* found = nullptr;
     const std::size_t count = urls ? urls->size() : 0;
     for (std::size_t i = 0; i < count && !found; ++i) {
         const char* url = urls->get(i);
         if (!url) continue;
         document.assignUrl(url, base);
-        std::string failure = unreadableReference(document);
-        if (failure.empty()) readWorld(&document, &scope, &failure);  // the nodes of the file are not wanted
+        const std::string resolved = document.urlText() ? document.urlText() : "";
+        const std::string key = documentKey(resolved);
+        if (!admit("EXTERNPROTO", resolved, key, baseKey)) return nullptr;
+
+        // Each document is read once per load; its declarations serve every EXTERNPROTO
+        // that names it.
+        auto [entry, isNew] = protoDocuments_.try_emplace(key);
+        ProtoDocument& library = entry->second;
+        if (isNew) {
+            library.scope = std::make_unique<VrmlScope>(nullptr);
+            library.failure = unreadableReference(document);
+            if (library.failure.empty())
+                readWorld(&document, library.scope.get(), &library.failure);  // the file's nodes are not wanted
+        }
+        std::string failure = library.failure;
 
         const char* hash = std::strrchr(url, '#');
         if (hash) {
-            found = scope.findDecl(hash + 1);
+            found = library.scope->findDecl(hash + 1);
             if (found) found->retain();
         } else {
-            found = scope.firstLocalDecl();
+            found = library.scope->firstLocalDecl();
         }
         if (found) {
             found->setLoadedUrl(document.urlText());

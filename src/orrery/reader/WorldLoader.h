@@ -4,9 +4,10 @@
 // so nothing of one load carries over to the next or to another scene.
 //
 // A document is known by its file's canonical path (its url text when it is no local
-// file), so that "a.wrl", "./a.wrl" and "dir/../a.wrl" are one document. Every check runs
-// before the document is read: a document that would come to lie inside itself, a chain
-// of Inlines deeper than kMaxInlineDepth, and more than kMaxInlineDocuments documents in
+// file), so that "a.wrl", "./a.wrl" and "dir/../a.wrl" are one document, read once per load
+// and shared by every Inline or EXTERNPROTO naming it. Every check runs before the document
+// is read or shared: a document that would come to lie inside itself, a chain of Inlines and
+// EXTERNPROTOs deeper than kMaxInlineDepth, and more than kMaxInlineDocuments documents in
 // one load are refused with one message each.
 #pragma once
 
@@ -65,13 +66,26 @@ public:
     static std::string documentKey(const std::string& url);
 
 private:
-    // True when the document `url` may be read as an Inline of the document `base`.
-    bool admit(const std::string& url, const std::string& base);
+    // A document read for EXTERNPROTOs: the declarations it made, or why it gave none.
+    struct ProtoDocument {
+        std::unique_ptr<VrmlScope> scope;
+        std::string failure;
+    };
+
+    // True when the document `url` (known as `key`) may be used as an Inline or EXTERNPROTO
+    // (`kind`) of the document `baseKey`: it does not lie in its own chain of includers,
+    // the chain is not too deep, and it is within the load's count of documents (a document
+    // met before is not counted again). Refusals are reported.
+    bool admit(const char* kind, const std::string& url, const std::string& key, const std::string& baseKey);
 
     std::unordered_map<std::string, std::string> includedBy_;  // document key -> first includer's key
     std::size_t documentCount_ = 0;
-    std::unordered_map<std::string, InlineWorld> read_;  // by resolved url text
-    std::vector<VrmlNode*> cycleAnchors_;                // counted
+    // All by document key: a document is read once per load, however many references
+    // name it and however they spell it.
+    std::unordered_map<std::string, InlineWorld> read_;
+    std::unordered_map<std::string, std::string> unreadable_;  // Inline documents that gave no nodes, and why
+    std::unordered_map<std::string, ProtoDocument> protoDocuments_;
+    std::vector<VrmlNode*> cycleAnchors_;  // counted
 };
 
 }  // namespace orrery

@@ -201,7 +201,9 @@ public:
 
 } // namespace
 
-TEST(VrmlNodeDeclExtern, FetchTakesOverTheLoadedBodyAndInterface)
+// Every EXTERNPROTO naming one loaded declaration answers with its body and interface,
+// which the loaded declaration keeps: two of them share one body.
+TEST(VrmlNodeDeclExtern, FetchSharesTheLoadedBodyAndInterface)
 {
     FakeLoader loader;
     auto* loaded = new VrmlNodeDecl("Loaded");
@@ -211,17 +213,20 @@ TEST(VrmlNodeDeclExtern, FetchTakesOverTheLoadedBodyAndInterface)
     loadedDecl = loaded;
     loaded->retain();
 
-    DeclRef decl = makeDecl("E");
-    decl->addField("old", VrmlField::SFBOOL);
-    decl->setExternUrl(new VrmlMFString("lib.wrl"), nullptr);
-    VrmlMFNode* body = decl->implementation(&loader);
-    ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->size(), 1u);
-    EXPECT_EQ(decl->fieldType("size"), VrmlField::SFFLOAT);
-    EXPECT_EQ(decl->fieldType("old"), VrmlField::NO_FIELD);
-    EXPECT_STREQ(decl->loadedUrl(), "lib.wrl");
-    EXPECT_TRUE(loaded->fields().empty());
-    EXPECT_EQ(loaded->refCount(), 1);   // the loader's reference was given back
+    DeclRef first = makeDecl("E");
+    DeclRef second = makeDecl("F");
+    for (VrmlNodeDecl* decl : {first.get(), second.get()}) {
+        decl->addField("old", VrmlField::SFBOOL);
+        decl->setExternUrl(new VrmlMFString("lib.wrl"), nullptr);
+        VrmlMFNode* body = decl->implementation(&loader);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body, loaded->body());
+        EXPECT_EQ(decl->fieldType("size"), VrmlField::SFFLOAT);
+        EXPECT_EQ(decl->fieldType("old"), VrmlField::NO_FIELD);
+        EXPECT_STREQ(decl->loadedUrl(), "lib.wrl");
+    }
+    EXPECT_EQ(loaded->fieldType("size"), VrmlField::SFFLOAT);
+    EXPECT_EQ(loaded->refCount(), 3);   // the test's and one for each declaration using it
     loadedDecl = nullptr;
     loaded->release();
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Fails when a source file includes a header of a layer above its own. The layers, lowest
-# first: orrery/field, orrery/node, orrery/media, orrery/nodes, orrery/reader, orrery/geometry, writer,
+# first: orrery/field, orrery/node, orrery/media, orrery/nodes, orrery/events, orrery/reader, orrery/geometry, writer,
 # driver.
 # A layer may include its own headers and those of the layers below it.
 # usage: check_layering.sh [SOURCE_ROOT]   (default: the src folder beside this script)

@@ -22,9 +22,9 @@
 #undef VR2TARN_TUNE_GLIBC_HEAP
 #endif
 
-#if defined(VR2TARN_TUNE_GLIBC_HEAP)
 namespace vr2tarn {
 
+#if defined(VR2TARN_TUNE_GLIBC_HEAP)
 namespace {
 
 constexpr const char* kTunables = "GLIBC_TUNABLES";

@@ -34,6 +34,10 @@ struct FaceSetData {
     bool hasTexCoord = false;
     std::span<const float> texCoords;
     std::span<const int32_t> texCoordIndex;
+
+    // Edges that only one face has are hard, those two faces share smooth (a flat letter's
+    // outline against its inside); normals then decide nothing.
+    bool unsharedEdgesHard = false;
 };
 
 // The arrays a generator builds for one mesh. Empty normal or texture lists mean the source

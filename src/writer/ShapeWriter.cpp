@@ -10,6 +10,8 @@
 #include "orrery/nodes/VrmlNodeGeometry.h"
 #include "orrery/nodes/VrmlNodeILineSet.h"
 #include "orrery/nodes/VrmlNodeShape.h"
+#include "orrery/nodes/VrmlNodeText.h"
+#include "orrery/geometry/TextLayout.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
@@ -30,6 +32,14 @@ bool meshNamedWithoutPath(VrmlNode* shape)
     VrmlNodeGeometry* geometry = geometryNode != nullptr ? geometryNode->asGeometry() : nullptr;
     return geometry != nullptr && (geometry->asBox() != nullptr || geometry->asSphere() != nullptr ||
                                    geometry->asCone() != nullptr || geometry->asCylinder() != nullptr);
+}
+
+// Whether the Shape's appearance has a texture (its geometry then needs texture coordinates).
+bool hasTexture(VrmlNode* shape)
+{
+    VrmlNode* appearanceNode = shape->asShape() != nullptr ? shape->asShape()->getAppearance() : nullptr;
+    VrmlNodeAppearance* appearance = appearanceNode != nullptr ? appearanceNode->asAppearance() : nullptr;
+    return appearance != nullptr && appearance->getTexture() != nullptr;
 }
 
 }  // namespace
@@ -82,6 +92,13 @@ void SceneWriter::convertGeometry(VrmlNode* shape, VrmlNode& geometryNode, const
         if (grid != nullptr && !elevationGridIsWritable(*grid)) return;
         VrmlNodeExtrusion* extrusion = geometry->asExtrusion();
         if (extrusion != nullptr && !extrusionIsWritable(*extrusion)) return;
+        if (VrmlNodeText* text = geometry->asText()) {
+            TextPolygons polygons;
+            if (!textIsWritable(*text, polygons)) return;
+            nameShapeGeometry(shape, shapeName, parentName, parentPath);
+            writeText(*text, polygons, hasTexture(shape));
+            return;
+        }
     }
 
     nameShapeGeometry(shape, shapeName, parentName, parentPath);

@@ -1,6 +1,7 @@
 #include "orrery/geometry/TextLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -79,8 +80,10 @@ TextStyle TextStyle::of(VrmlNode* node)
     for (std::size_t i = 0; i < family.size(); ++i) style.family.emplace_back(family[i] != nullptr ? family[i] : "");
     if (style.family.empty()) style.family.emplace_back("SERIF");
     if (const char* word = fontStyle->getStyle().get()) style.style = word;
-    if (fontStyle->getSize() > 0.0f) style.size = fontStyle->getSize();
-    style.spacing = fontStyle->getSpacing();
+    // A size that is not a positive number, or a spacing that is no number, keeps VRML97's
+    // default of 1.
+    if (fontStyle->getSize() > 0.0f && std::isfinite(fontStyle->getSize())) style.size = fontStyle->getSize();
+    if (std::isfinite(fontStyle->getSpacing())) style.spacing = fontStyle->getSpacing();
     const VrmlMFString& justify = fontStyle->getJustify();
     if (justify.size() > 0) style.major = justifyOf(justify[0], TextJustify::Begin);
     if (justify.size() > 1) style.minor = justifyOf(justify[1], TextJustify::First);
@@ -94,7 +97,7 @@ TextPolygons layOutText(std::span<const std::string> strings, const TextStyle& s
                         float maxExtent, FontFace& font, std::size_t maxLetters)
 {
     TextPolygons result;
-    const double size = style.size > 0.0 ? style.size : 1.0;
+    const double size = style.size > 0.0 && std::isfinite(style.size) ? style.size : 1.0;
     const double cell = font.ascender() - font.descender();  // a letter's height in a column
 
     // Read the strings into lines of letters, within the letter budget.
@@ -120,7 +123,8 @@ TextPolygons layOutText(std::span<const std::string> strings, const TextStyle& s
             ++result.letters;
         }
         line.extent = pen * size;
-        if (i < lengths.size() && lengths[i] > 0.0f && line.extent > 0.0) line.scale = lengths[i] / line.extent;
+        if (i < lengths.size() && lengths[i] > 0.0f && std::isfinite(lengths[i]) && line.extent > 0.0)
+            line.scale = lengths[i] / line.extent;
         if (maxExtent > 0.0f && line.extent * line.scale > maxExtent) line.scale = maxExtent / line.extent;
         line.extent *= line.scale;
         lines.push_back(std::move(line));

@@ -16,6 +16,8 @@
 #include "orrery/geometry/FontFace.h"
 #include "orrery/geometry/FontFinder.h"
 #include "orrery/geometry/TextLayout.h"
+#include "orrery/field/Fields.h"
+#include "orrery/nodes/VrmlNodeFontStyle.h"
 
 namespace {
 
@@ -335,6 +337,48 @@ TEST_F(TextLayoutTest, StylesAndFamiliesFindDifferentFonts)
     FontFace* mono = fonts_.face({"TYPEWRITER"}, "PLAIN");
     ASSERT_NE(mono, nullptr);
     EXPECT_EQ(mono->glyph(U'i').advance, mono->glyph(U'W').advance);
+}
+
+TEST(TextStyle, ReadsAFontStyleNodeAndKeepsDefaultsForUnusableNumbers)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> justify;
+        float size, spacing;
+        TextJustify major, minor;
+        double expectedSize, expectedSpacing;
+    } cases[] = {
+        {"two words", {"MIDDLE", "END"}, 2, 3, TextJustify::Middle, TextJustify::End, 2, 3},
+        {"one word: minor stays FIRST", {"END"}, 1, 1, TextJustify::End, TextJustify::First, 1, 1},
+        {"unknown words", {"LEFT", "TOP"}, 1, 1, TextJustify::Begin, TextJustify::First, 1, 1},
+        {"size not positive", {"BEGIN"}, -2, 0, TextJustify::Begin, TextJustify::First, 1, 0},
+        {"no numbers", {"FIRST", "BEGIN"}, NAN, NAN, TextJustify::First, TextJustify::Begin, 1, 1},
+        {"infinite size", {}, INFINITY, 1, TextJustify::Begin, TextJustify::First, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* node = new orrery::VrmlNodeFontStyle(nullptr);
+        node->retain();
+        node->setField("justify", orrery::VrmlMFString(c.justify.size(), c.justify.data()));
+        node->setField("size", orrery::VrmlSFFloat(c.size));
+        node->setField("spacing", orrery::VrmlSFFloat(c.spacing));
+        const char* families[] = {"SANS", "SERIF"};
+        node->setField("family", orrery::VrmlMFString(2, families));
+        node->setField("style", orrery::VrmlSFString("BOLD"));
+        node->setField("horizontal", orrery::VrmlSFBool(false));
+        const TextStyle style = TextStyle::of(node);
+        node->release();
+        EXPECT_EQ(style.major, c.major);
+        EXPECT_EQ(style.minor, c.minor);
+        EXPECT_EQ(style.size, c.expectedSize);
+        EXPECT_EQ(style.spacing, c.expectedSpacing);
+        EXPECT_EQ(style.family, (std::vector<std::string>{"SANS", "SERIF"}));
+        EXPECT_EQ(style.style, "BOLD");
+        EXPECT_FALSE(style.horizontal);
+    }
+    const TextStyle none = TextStyle::of(nullptr);
+    EXPECT_EQ(none.family, std::vector<std::string>{"SERIF"});
+    EXPECT_EQ(none.size, 1.0);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ public:
         budget.nodesConverted = 20'000;
         budget.sceneFileBytes = std::uint64_t{4} << 20;
         budget.dumpBytes = std::uint64_t{4} << 20;
+        budget.textLetters = 2'000;
     }
 
     std::FILE* openFile(const char* path, const char* mode) override

@@ -72,6 +72,7 @@ public:
     int32_t second(std::size_t i) const { return index_[nextCorner(i)]; }
     bool isHard(std::size_t i) const { return hard_[i]; }
     void markHard(std::size_t i) { hard_[i] = true; }
+    void markSmooth(std::size_t i) { hard_[i] = false; }
 
 private:
     // Zeroed memory for the slots of a large table: aligned to and advised for huge pages

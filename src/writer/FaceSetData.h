@@ -37,6 +37,10 @@ struct FaceSetData {
     bool hasTexCoord = false;
     std::span<const float> texCoords;
     std::span<const int32_t> texCoordIndex;
+
+    // Edges that only one face has are hard, those two faces share smooth (a flat letter's
+    // outline against its inside); normals then decide nothing.
+    bool unsharedEdgesHard = false;
 };
 
 // Index lists rewritten face by face, owned here and lent to a FaceSetData.

@@ -548,8 +548,13 @@ void SceneWriter::findEdges(const FaceSetData& data, const FaceFilter& faces, Ed
             }
             const EdgeTable::Match match = edges.find(index[j], index[k]);
             if (match.index < 0) {
-                edges.add(j, k, match);
+                const std::size_t created = edges.add(j, k, match);
+                if (data.unsharedEdgesHard) edges.markHard(created);
                 if (!normals.empty() && !perVertex) creatingFaceNormal.push_back(startNormal);
+                continue;
+            }
+            if (data.unsharedEdgesHard) {
+                edges.markSmooth(static_cast<std::size_t>(match.index));
                 continue;
             }
             if (!markHard || normals.empty()) continue;  // without normals every side is alike

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "orrery/field/Fields.h"
+#include "orrery/geometry/FontCatalog.h"
 #include "orrery/node/Limits.h"
 #include "orrery/node/VrmlNode.h"
 #include "orrery/node/VrmlNodeGroup.h"

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -41,7 +42,10 @@ class VrmlNodeILineSet;
 class VrmlNodeDecl;
 class VrmlNodeMaterial;
 class VrmlNodeSphere;
+class VrmlNodeText;
 class VrmlNodeTransform;
+class FontCatalog;
+struct TextPolygons;
 }  // namespace orrery
 
 namespace vr2tarn {
@@ -123,6 +127,14 @@ public:
     bool extrusionIsWritable(VrmlNodeExtrusion& extrusion);
     void convertElevationGrid(VrmlNodeElevationGrid& grid);
     void convertExtrusion(VrmlNodeExtrusion& extrusion);
+
+    // The polygons of a Text node within the run's letter budget (reporting when it runs
+    // out), and whether they are to be written: not without a font (said once under -w) nor
+    // without a letter to show.
+    bool textIsWritable(VrmlNodeText& text, TextPolygons& polygons);
+    // The current mesh's data from a Text's polygons: flat letters facing +z, smooth inside
+    // and hard along their outlines, with texture coordinates when the Shape has a texture.
+    void writeText(VrmlNodeText& text, const TextPolygons& polygons, bool textured);
 
     // A line set as one degree-1 nurbsCurve per polyline under a shape transform (nothing
     // when no polyline has two points).
@@ -279,6 +291,11 @@ private:
     bool warnedDirectionalLights_ = false;
     bool warnedPointLights_ = false;
     bool warnedSpotLights_ = false;
+    bool warnedNoFont_ = false;
+
+    // The fonts of the Text nodes (opened on first use) and the letters set so far.
+    std::unique_ptr<FontCatalog> fonts_;
+    std::uint64_t lettersSet_ = 0;
 
     const ConversionBudget budget_;  // nodes and scene-file bytes this run may convert
     std::vector<std::pair<const VrmlNodeDecl*, std::uint64_t>> notGroupCounts_;  // in the order first met

@@ -10,6 +10,8 @@
 #include "orrery/nodes/VrmlNodeGeometry.h"
 #include "orrery/nodes/VrmlNodeILineSet.h"
 #include "orrery/nodes/VrmlNodeShape.h"
+#include "orrery/nodes/VrmlNodeText.h"
+#include "orrery/geometry/TextLayout.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
@@ -30,6 +32,14 @@ bool meshNamedWithoutPath(VrmlNode* shape)
     VrmlNodeGeometry* geometry = geometryNode != nullptr ? geometryNode->asGeometry() : nullptr;
     return geometry != nullptr && (geometry->asBox() != nullptr || geometry->asSphere() != nullptr ||
                                    geometry->asCone() != nullptr || geometry->asCylinder() != nullptr);
+}
+
+// Whether the Shape's appearance has a texture (its geometry then needs texture coordinates).
+bool hasTexture(VrmlNode* shape)
+{
+    VrmlNode* appearanceNode = shape->asShape() != nullptr ? shape->asShape()->getAppearance() : nullptr;
+    VrmlNodeAppearance* appearance = appearanceNode != nullptr ? appearanceNode->asAppearance() : nullptr;
+    return appearance != nullptr && appearance->getTexture() != nullptr;
 }
 
 }  // namespace
@@ -72,8 +82,8 @@ void SceneWriter::convertGeometry(VrmlNode* shape, VrmlNode& geometryNode, const
     const std::string shapeName = shape->hasName() ? sanitizeName(shape->name()) : std::string();
     VrmlNodeGeometry* geometry = geometryNode.asGeometry();
 
-    // Geometry that is not converted (a node of another kind, a PointSet or Text, a grid with
-    // nothing to build) gets no mesh: an empty mesh in the scene would only be clutter.
+    // Geometry that is not converted (a node of another kind, a PointSet, a grid with nothing
+    // to build, Text without a font) gets no mesh: an empty mesh in the scene would only be clutter.
     if (geometry == nullptr) return;
     if (VrmlNodeILineSet* lineSet = geometry->asILineSet()) {
         convertLineSet(*lineSet, shape, shapeName, parentName, parentPath);
@@ -83,6 +93,13 @@ void SceneWriter::convertGeometry(VrmlNode* shape, VrmlNode& geometryNode, const
     if (grid != nullptr && !elevationGridIsWritable(*grid)) return;
     VrmlNodeExtrusion* extrusion = geometry->asExtrusion();
     if (extrusion != nullptr && !extrusionIsWritable(*extrusion)) return;
+    if (VrmlNodeText* text = geometry->asText()) {
+        TextPolygons polygons;
+        if (!textIsWritable(*text, polygons)) return;
+        nameShapeGeometry(shape, shapeName, parentName, parentPath);
+        writeText(*text, polygons, hasTexture(shape));
+        return;
+    }
     if (geometry->asIFaceSet() == nullptr && grid == nullptr && extrusion == nullptr && geometry->asSphere() == nullptr &&
         geometry->asBox() == nullptr && geometry->asCone() == nullptr && geometry->asCylinder() == nullptr) {
         warnUnsupported(*geometry);

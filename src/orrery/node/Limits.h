@@ -48,6 +48,10 @@ struct Budgets {
     std::uint64_t protoInstancesPerLoad = 100'000;
     // Nodes the converter writes in one run, counted the same way.
     std::uint64_t nodesConverted = 500'000;
+    // Letters (and lines) of Text nodes the converter sets in one run: a letter costs 3 to
+    // 5 kilobytes of scene file, so this keeps a run's text near half the scene-file budget
+    // (which is looked at only between nodes, and one Text node may hold all the letters).
+    std::uint64_t textLetters = 100'000;
     // Bytes of one scene file and of one VRML dump.
     std::uint64_t sceneFileBytes = std::uint64_t{1} << 30;
     std::uint64_t dumpBytes = std::uint64_t{256} << 20;

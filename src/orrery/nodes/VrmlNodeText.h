@@ -16,6 +16,8 @@ public:
 
     explicit VrmlNodeText(VrmlScene* scene = nullptr);
 
+    VrmlNodeText* asText() override { return this; }
+
     Viewer::Object makeViewerObject(Viewer* viewer) override;
 
     const VrmlMFString& getString() const { return string_; }

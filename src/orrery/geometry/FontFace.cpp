@@ -1,0 +1,125 @@
+#include "orrery/geometry/FontFace.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <utility>
+
+#include "orrery/geometry/OutlineFlattener.h"
+
+namespace orrery {
+
+struct FontFace::Handles {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    double unitsPerEm = 1.0;
+
+    ~Handles()
+    {
+        if (face != nullptr) FT_Done_Face(face);
+        if (library != nullptr) FT_Done_FreeType(library);
+    }
+};
+
+namespace {
+
+// FreeType's outline walk, drawing into a flattener in em units.
+struct OutlineWalk {
+    OutlineFlattener flattener;
+    double scale;
+
+    OutlinePoint point(const FT_Vector* v) const { return {v->x * scale, v->y * scale}; }
+
+    static OutlineWalk& of(void* user) { return *static_cast<OutlineWalk*>(user); }
+    static int moveTo(const FT_Vector* to, void* user)
+    {
+        of(user).flattener.moveTo(of(user).point(to));
+        return 0;
+    }
+    static int lineTo(const FT_Vector* to, void* user)
+    {
+        of(user).flattener.lineTo(of(user).point(to));
+        return 0;
+    }
+    static int conicTo(const FT_Vector* control, const FT_Vector* to, void* user)
+    {
+        of(user).flattener.conicTo(of(user).point(control), of(user).point(to));
+        return 0;
+    }
+    static int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user)
+    {
+        of(user).flattener.cubicTo(of(user).point(control1), of(user).point(control2), of(user).point(to));
+        return 0;
+    }
+};
+
+}  // namespace
+
+FontFace::FontFace(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
+FontFace::~FontFace() = default;
+
+std::unique_ptr<FontFace> FontFace::open(const std::string& path, int faceIndex)
+{
+    auto handles = std::make_unique<Handles>();
+    if (FT_Init_FreeType(&handles->library) != 0) return nullptr;
+    if (FT_New_Face(handles->library, path.c_str(), faceIndex, &handles->face) != 0) {
+        handles->face = nullptr;
+        return nullptr;
+    }
+    FT_Face face = handles->face;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    handles->unitsPerEm = face->units_per_EM;
+
+    std::unique_ptr<FontFace> font(new FontFace(std::move(handles)));
+    const double em = font->handles_->unitsPerEm;
+    if (face->ascender != 0 || face->descender != 0) {
+        font->ascender_ = face->ascender / em;
+        font->descender_ = face->descender / em;
+    }
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version >= 2 && os2->sCapHeight > 0) {
+        font->capHeight_ = os2->sCapHeight / em;
+    } else {
+        // Without the table's figure, the top of the letter H.
+        const FlatTriangles& h = font->glyph(U'H').fill;
+        double top = 0.0;
+        for (const OutlinePoint& p : h.vertices) top = std::max(top, p.y);
+        if (top > 0.0) font->capHeight_ = top;
+    }
+    return font;
+}
+
+const GlyphShape& FontFace::glyph(char32_t codePoint)
+{
+    auto found = glyphs_.find(codePoint);
+    if (found != glyphs_.end()) return found->second;
+    return glyphs_.emplace(codePoint, load(codePoint)).first->second;
+}
+
+GlyphShape FontFace::load(char32_t codePoint)
+{
+    GlyphShape shape;
+    if (codePoint < 0x20 || codePoint == 0x7f) return shape;
+    FT_Face face = handles_->face;
+    const FT_UInt index = FT_Get_Char_Index(face, codePoint);
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return shape;
+    const double scale = 1.0 / handles_->unitsPerEm;
+    shape.advance = face->glyph->advance.x * scale;
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return shape;
+
+    OutlineWalk walk{OutlineFlattener(kMaxDeviation), scale};
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = &OutlineWalk::moveTo;
+    funcs.line_to = &OutlineWalk::lineTo;
+    funcs.conic_to = &OutlineWalk::conicTo;
+    funcs.cubic_to = &OutlineWalk::cubicTo;
+    if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &walk) != 0) return shape;
+    shape.fill = tessellateNonzero(walk.flattener.finish());
+    return shape;
+}
+
+}  // namespace orrery

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/OptionScanner.h"
+#include "orrery/OrreryVersion.h"
 
 namespace vr2tarn {
 
@@ -94,7 +95,7 @@ std::string usageText() {
         "",
         "  Extensions are needed on the file names.",
     };
-    std::string text = "\nvr2tarn - convert VRML97 (wrl) file to Tarn Ascii file - version 3.0\n\n";
+    std::string text = "\nvr2tarn - convert VRML97 (wrl) file to Tarn Ascii file - version " ORRERY_VERSION_STRING "\n\n";
     for (const char* line : kLines) {
         text += line;
         text += '\n';

@@ -1,10 +1,12 @@
 #include "driver/Preamble.h"
 
+#include "orrery/OrreryVersion.h"
+
 namespace vr2tarn {
 
 namespace {
 constexpr const char* kSceneFormatVersion = "7.0";
-constexpr const char* kProgramVersion = "3.0";
+constexpr const char* kProgramVersion = ORRERY_VERSION_STRING;
 }  // namespace
 
 std::string preambleText(const std::string& fileName, const ConvertOptions& options, std::time_t now) {

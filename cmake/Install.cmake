@@ -1,10 +1,12 @@
-# What `cmake --install` puts in place: the two programs, the Orrery library with its
-# public headers under include/orrery/, a CMake package (find_package(Orrery) gives
+# What `cmake --install` puts in place: the two programs, the Orrery library (static, or
+# shared with BUILD_SHARED_LIBS=ON) with its public headers under include/orrery/ (the
+# version header and the umbrella header <orrery/orrery.h> among them), a CMake package (find_package(Orrery) gives
 # Orrery::orrery) and a pkg-config file.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS vr2tarn check_ta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS orrery EXPORT OrreryTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS orrery EXPORT OrreryTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 # Headers that only the library's own sources (and this project's converter) use: the
 # scanner and parser with their worker thread, input sources, the media decoders, the
@@ -26,6 +28,8 @@ foreach(header IN LISTS orrery_headers)
   install(FILES src/orrery/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orrery/${folder})
 endforeach()
 
+install(FILES ${PROJECT_BINARY_DIR}/generated/orrery/OrreryVersion.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orrery)
+
 set(orrery_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Orrery)
 install(EXPORT OrreryTargets NAMESPACE Orrery:: DESTINATION ${orrery_cmake_dir})
 configure_package_config_file(cmake/OrreryConfig.cmake.in ${PROJECT_BINARY_DIR}/OrreryConfig.cmake
@@ -35,12 +39,15 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/OrreryConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/OrreryConfig.cmake ${PROJECT_BINARY_DIR}/OrreryConfigVersion.cmake
         DESTINATION ${orrery_cmake_dir})
 
-# The .pc file finds the prefix from its own place, so that `cmake --install --prefix`
-# anywhere gives a working file.
-file(RELATIVE_PATH orrery_pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" orrery_pc_to_prefix "${orrery_pc_to_prefix}")
-configure_file(cmake/orrery.pc.in ${PROJECT_BINARY_DIR}/orrery.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/orrery.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The .pc file is written when installing, with the prefix installed to (also one given by
+# `cmake --install --prefix`), so that its paths are plain absolute ones.
+set(ORRERY_PC_PREFIX "@ORRERY_PC_PREFIX@")
+configure_file(cmake/orrery.pc.in ${PROJECT_BINARY_DIR}/orrery.pc.in @ONLY)
+install(CODE "
+  get_filename_component(ORRERY_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  configure_file(\"${PROJECT_BINARY_DIR}/orrery.pc.in\" \"${PROJECT_BINARY_DIR}/orrery.pc\" @ONLY)
+  file(INSTALL \"${PROJECT_BINARY_DIR}/orrery.pc\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
+")
 
 # The manual page, bash completion, and the README with the licence and the changelog.
 install(FILES doc/vr2tarn.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -1,9 +1,11 @@
 // The one version of the program: the scene files' "Created by" line, the usage texts and
-// --version all print it. It matches the project version in CMakeLists.txt (a test checks).
+// --version all print it. It is the project version CMake gives the library.
 #pragma once
+
+#include "orrery/OrreryVersion.h"
 
 namespace vr2tarn {
 
-inline constexpr const char* kProgramVersion = "3.0";
+inline constexpr const char* kProgramVersion = ORRERY_VERSION_STRING;
 
 }  // namespace vr2tarn

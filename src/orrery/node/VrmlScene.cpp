@@ -21,6 +21,7 @@
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/node/VrmlNodeProto.h"
 #include "orrery/node/VrmlScope.h"
+#include "orrery/OrreryVersion.h"
 
 namespace orrery {
 
@@ -102,12 +103,7 @@ VrmlScene::~VrmlScene()
 
 const char* VrmlScene::libraryName() { return "Orrery"; }
 
-const char* VrmlScene::libraryVersion()
-{
-    static char version[32];
-    std::snprintf(version, sizeof version, "%d.%d.%d", 0, 7, 9);
-    return version;
-}
+const char* VrmlScene::libraryVersion() { return ORRERY_VERSION_STRING; }
 
 const char* VrmlScene::urlText() const
 {

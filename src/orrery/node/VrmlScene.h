@@ -57,6 +57,7 @@ public:
     VrmlScene& operator=(const VrmlScene&) = delete;
 
     virtual const char* libraryName();
+    // The library version, ORRERY_VERSION_STRING ("3.0"; orrery/OrreryVersion.h).
     virtual const char* libraryVersion();
 
     // Whether the load started by the constructor succeeded.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#include "orrery/OrreryVersion.h"
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -33,7 +35,7 @@ TEST(Scene, LibraryNameAndVersion)
 {
     VrmlScene scene;
     EXPECT_STREQ(scene.libraryName(), "Orrery");
-    EXPECT_STREQ(scene.libraryVersion(), "0.7.9");
+    EXPECT_STREQ(scene.libraryVersion(), ORRERY_VERSION_STRING);
     EXPECT_FALSE(scene.loadSucceeded());
     EXPECT_EQ(scene.root()->childCount(), 0u);
 }

@@ -513,7 +513,7 @@ void findCreaseEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable
 // crease angle decides.
 void SceneWriter::findEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges)
 {
-    if (data.normals.empty() && options_.hardEdges) {
+    if (data.normals.empty() && options_.hardEdges && !data.unsharedEdgesHard) {
         const CreaseRule rule(data.creaseAngle);
         if (!rule.everyEdgeSmooth()) {
             findCreaseEdges(data, faces, edges, rule);
@@ -549,7 +549,7 @@ void SceneWriter::findEdges(const FaceSetData& data, const FaceFilter& faces, Ed
             const EdgeTable::Match match = edges.find(index[j], index[k]);
             if (match.index < 0) {
                 const std::size_t created = edges.add(j, k, match);
-                if (data.unsharedEdgesHard) edges.markHard(created);
+                if (data.unsharedEdgesHard && markHard) edges.markHard(created);
                 if (!normals.empty() && !perVertex) creatingFaceNormal.push_back(startNormal);
                 continue;
             }

@@ -236,7 +236,7 @@ TEST(FaceSetCreaseTest, FacesWithoutASurfaceAreDropped)
 // Shapes whose geometry is not converted write no mesh at all.
 TEST(FaceSetCreaseTest, UnconvertedGeometryWritesNoMesh)
 {
-    for (const char* geometry : {"PointSet { coord Coordinate { point [0 0 0] } }", "Text { string \"a\" }",
+    for (const char* geometry : {"PointSet { coord Coordinate { point [0 0 0] } }", "Text { string \" \" }",
                                  "ElevationGrid { xDimension 1 zDimension 1 height [0] }"}) {
         SCOPED_TRACE(geometry);
         const Converted converted = convertPlaced(geometry);

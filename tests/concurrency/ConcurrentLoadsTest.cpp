@@ -136,7 +136,7 @@ TEST_F(ConcurrentLoads, EachThreadGetsWhatOneThreadGets)
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(mismatches.load(), 0);
     for (const std::string& text : firstMismatch)
-        if (!text.empty()) ADD_FAILURE() << text;
+        if (!text.empty()) { ADD_FAILURE() << text; }
 }
 
 // Each scene counts against its own budgets: a scene held to a few nodes stops, while one

@@ -177,7 +177,7 @@ TEST(CommandLine, FormsAndModernOptions) {
         const std::string label = c.words[0];
         EXPECT_EQ(p.commandLine.form, c.form) << label;
         EXPECT_EQ(p.commandLine.usageError, c.usageError) << label;
-        if (!c.usageError) EXPECT_EQ(p.commandLine.inputs, c.inputs) << label;
+        if (!c.usageError) { EXPECT_EQ(p.commandLine.inputs, c.inputs) << label; }
         EXPECT_EQ(p.errors.substr(0, c.firstError.size()), c.firstError) << label << ": " << p.errors;
     }
 }
@@ -217,7 +217,7 @@ TEST(CommandLine, ByteSizes) {
     for (const Case& c : cases) {
         std::uint64_t bytes = 0;
         EXPECT_EQ(parseByteSize(c.text, bytes), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(bytes, c.bytes) << c.text;
+        if (c.ok) { EXPECT_EQ(bytes, c.bytes) << c.text; }
     }
 }
 
@@ -227,7 +227,7 @@ TEST(CommandLine, SceneFileNames) {
     } cases[] = {{"a.wrl", "", "a.ta"},        {"dir/a.wrl.gz", "", "dir/a.ta"}, {"a.wrz", "", "a.ta"},
                  {"x/a.b.vrml", "", "x/a.b.ta"}, {"noext", "", "noext.ta"},     {"d.x/.wrl", "", "d.x/.wrl.ta"},
                  {"in/a.wrl", "out", "out/a.ta"}, {"a.wrl", "out/", "out/a.ta"}, {"-", "", "-"}};
-    for (const Case& c : cases) EXPECT_EQ(sceneFileFor(c.input, c.outDir), c.scene) << c.input;
+    for (const Case& c : cases) { EXPECT_EQ(sceneFileFor(c.input, c.outDir), c.scene) << c.input; }
 }
 
 // The legacy scanner ends on any argument list, and each call consumes at least a letter

@@ -31,6 +31,7 @@
 #include "orrery/nodes/VrmlNodeNormal.h"
 #include "orrery/nodes/VrmlNodeShape.h"
 #include "orrery/nodes/VrmlNodeSwitch.h"
+#include "orrery/nodes/VrmlNodeText.h"
 #include "orrery/nodes/VrmlNodeTransform.h"
 #include "orrery/node/VrmlScene.h"
 #include "support/TaScene.h"
@@ -74,6 +75,15 @@ struct ExpectedMesh {
     double creaseAngle = 0;
 };
 
+bool hasVisibleLetter(const VrmlNodeText& text)
+{
+    const VrmlMFString& strings = text.getString();
+    for (std::size_t i = 0; i < strings.size(); ++i)
+        for (const char* c = strings.get(i); c != nullptr && *c != '\0'; ++c)
+            if (static_cast<unsigned char>(*c) > ' ') return true;
+    return false;
+}
+
 class ShapeWalk {
 public:
     std::vector<ExpectedMesh> meshes;
@@ -115,6 +125,11 @@ private:
         VrmlNode* geometry = shape.getGeometry();
         if (geometry != nullptr && geometry->asElevationGrid() != nullptr) return addGrid(*geometry->asElevationGrid(), world);
         if (geometry != nullptr && geometry->asExtrusion() != nullptr) return addExtrusion(*geometry->asExtrusion(), world);
+        // Text with a visible letter is a mesh of its letters; its outlines are checked elsewhere.
+        if (geometry != nullptr && geometry->asText() != nullptr) {
+            if (hasVisibleLetter(*geometry->asText())) meshes.push_back(ExpectedMesh{world, {}, false});
+            return;
+        }
         VrmlNodeIFaceSet* faceSet = geometry != nullptr ? geometry->asIFaceSet() : nullptr;
         VrmlNode* coord = faceSet != nullptr ? faceSet->getCoord() : nullptr;
         VrmlNodeCoordinate* coordinate = coord != nullptr ? coord->asCoordinate() : nullptr;

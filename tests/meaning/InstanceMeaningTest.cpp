@@ -139,7 +139,8 @@ TEST_P(InstanceMeaningTest, InstancesShowTheWorldTheCopiesShow)
 {
     const InstanceCase& instanceCase = GetParam();
     const std::string world = std::string("#VRML V2.0 utf8\n") + instanceCase.world;
-    const ta::ConverterResult copies = ta::runConverter(world);
+    // Both runs in the modern form, whose statuses and files for worlds that do not load agree.
+        const ta::ConverterResult copies = ta::runConverter(world, "--quiet");
     const ta::ConverterResult instances = ta::runConverter(world, "--instances");
     ASSERT_EQ(copies.status, 0) << copies.errors;
     ASSERT_EQ(instances.status, 0) << instances.errors;
@@ -184,7 +185,8 @@ TEST(InstanceCorpusTest, EveryWorldShowsTheSameWithInstances)
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         const std::string world = readFile(file);
-        const ta::ConverterResult copies = ta::runConverter(world);
+        // Both runs in the modern form, whose statuses and files for worlds that do not load agree.
+        const ta::ConverterResult copies = ta::runConverter(world, "--quiet");
         const ta::ConverterResult instanced = ta::runConverter(world, "--instances");
         ASSERT_EQ(instanced.status, copies.status);
         ++worlds;
@@ -276,7 +278,8 @@ TEST(InstanceAssemblyTest, EveryPlacementShowsThePartWhereTheWorldPutsIt)
     EXPECT_EQ(boxes.size(), expected.size());
     EXPECT_TRUE(boxes == expected) << "the boxes differ from the world's";
 
-    const ta::ConverterResult copies = ta::runConverter(world);
+    // Both runs in the modern form, whose statuses and files for worlds that do not load agree.
+        const ta::ConverterResult copies = ta::runConverter(world, "--quiet");
     if (copies.status == 0) {
         const double ratio = double(copies.scene.size()) / double(instanced.scene.size());
         std::printf("%d placements: copies %zu bytes, instances %zu bytes (%.2f x smaller)\n", placements,

@@ -40,7 +40,7 @@ void expectSound(const ta::ConverterResult& result)
     for (const SceneFileViolation& v : checkSceneFile(result.scene))
         ADD_FAILURE() << "check_ta line " << v.line << ": " << v.message;
     const ta::Scene scene(result.scene);
-    for (const std::string& error : scene.errors()) ADD_FAILURE() << "reader: " << error;
+    for (const std::string& error : scene.errors()) { ADD_FAILURE() << "reader: " << error; }
 
     std::map<std::string, int> pathUses;
     for (const ta::Node& node : scene.nodes()) {
@@ -48,7 +48,7 @@ void expectSound(const ta::ConverterResult& result)
         EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(node.name[0]))) << node.name;
         ++pathUses[node.path];
     }
-    for (const auto& [path, uses] : pathUses) EXPECT_EQ(uses, 1) << path << " created " << uses << " times";
+    for (const auto& [path, uses] : pathUses) { EXPECT_EQ(uses, 1) << path << " created " << uses << " times"; }
 }
 
 Vec3 centroid(const std::vector<Vec3>& points)

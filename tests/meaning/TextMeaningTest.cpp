@@ -30,7 +30,7 @@ const std::string kHeader = "#VRML V2.0 utf8\n";
 
 void expectChecked(const std::string& scene)
 {
-    for (const SceneFileViolation& v : checkSceneFile(scene)) ADD_FAILURE() << "check_ta line " << v.line << ": " << v.message;
+    for (const SceneFileViolation& v : checkSceneFile(scene)) { ADD_FAILURE() << "check_ta line " << v.line << ": " << v.message; }
 }
 
 TEST(TextMeaning, LettersAreAFlatMeshUnderTheShapesTransformFacingPlusZ)
@@ -89,7 +89,7 @@ TEST(TextMeaning, LettersAreAFlatMeshUnderTheShapesTransformFacingPlusZ)
         EXPECT_GE(value, 0.0);
         EXPECT_LE(value, 1.0);
     }
-    for (const std::vector<int>& corners : scene.faceCornerLists(mesh, "mf")) EXPECT_EQ(corners.size(), 3u);
+    for (const std::vector<int>& corners : scene.faceCornerLists(mesh, "mf")) { EXPECT_EQ(corners.size(), 3u); }
 }
 
 TEST(TextMeaning, WithoutATextureNoTextureCoordinates)

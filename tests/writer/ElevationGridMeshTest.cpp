@@ -219,8 +219,8 @@ TEST(ElevationGridMeshTest, ComputedPositionsBeyondTheFloatRangeAreClamped)
     ASSERT_EQ(points.size(), 8u);
     const double largest = 3.4028234663852886e38;
     EXPECT_DOUBLE_EQ(points[1].x, 2e38f);
-    for (int i : {2, 3, 6, 7}) EXPECT_NEAR(points[i].x, largest, 1e33);
-    for (int i : {4, 5, 6, 7}) EXPECT_DOUBLE_EQ(points[i].z, -3e38f);
+    for (int i : {2, 3, 6, 7}) { EXPECT_NEAR(points[i].x, largest, 1e33); }
+    for (int i : {4, 5, 6, 7}) { EXPECT_DOUBLE_EQ(points[i].z, -3e38f); }
     std::size_t warnings = 0;
     for (std::size_t at = 0; (at = converted.run.errors.find("out of range", at)) != std::string::npos; ++at) ++warnings;
     EXPECT_EQ(warnings, 1u) << converted.run.errors;

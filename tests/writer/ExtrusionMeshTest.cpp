@@ -189,7 +189,7 @@ TEST(ExtrusionMeshTest, ClosedCrossSectionAndSpineShareTheirSeams)
                 if ((edges[e].a == a && edges[e].b == b) || (edges[e].a == b && edges[e].b == a)) ++uses[e];
         }
     }
-    for (std::size_t e = 0; e < edges.size(); ++e) EXPECT_EQ(uses[e], 2) << "edge " << e;
+    for (std::size_t e = 0; e < edges.size(); ++e) { EXPECT_EQ(uses[e], 2) << "edge " << e; }
 }
 
 // Texture coordinates of the default box: u along the cross-section by length (0, .25, .5,
@@ -279,7 +279,7 @@ TEST(ExtrusionMeshTest, ComputedPositionsBeyondTheFloatRangeAreClamped)
     const ta::Node* mesh = onlyOfType(converted.scene, "mesh");
     ASSERT_NE(mesh, nullptr);
     for (const ta::Vec3& p : converted.scene.vec3s(*mesh, ".vt"))
-        for (double v : {p.x, p.y, p.z}) EXPECT_LE(std::fabs(v), 3.4028234663852886e38 * (1 + 1e-6));
+        for (double v : {p.x, p.y, p.z}) { EXPECT_LE(std::fabs(v), 3.4028234663852886e38 * (1 + 1e-6)); }
     std::size_t warnings = 0;
     for (std::size_t at = 0; (at = converted.run.errors.find("out of range", at)) != std::string::npos; ++at) ++warnings;
     EXPECT_EQ(warnings, 1u) << converted.run.errors;

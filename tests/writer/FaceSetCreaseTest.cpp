@@ -129,7 +129,7 @@ TEST(FaceSetCreaseTest, SharedEdgesFollowTheCreaseAngleWithoutNormals)
 
         // -e writes every edge smooth.
         const Converted smooth = convertPlaced(c.faces.text("creaseAngle " + std::to_string(c.creaseAngle)), "-e");
-        for (const auto& [edge, isHard] : writtenHard(smooth)) EXPECT_FALSE(isHard);
+        for (const auto& [edge, isHard] : writtenHard(smooth)) { EXPECT_FALSE(isHard); }
     }
 }
 
@@ -228,7 +228,7 @@ TEST(FaceSetCreaseTest, FacesWithoutASurfaceAreDropped)
     const ta::Node* mesh = onlyOfType(converted.scene, "mesh");
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(converted.scene.faces(*mesh), (std::vector<std::vector<int>>{{0, 1, 2}, {1, 2, 3}}));
-    for (const ta::Scene::Edge& e : converted.scene.edges(*mesh)) EXPECT_NE(e.a, e.b);
+    for (const ta::Scene::Edge& e : converted.scene.edges(*mesh)) { EXPECT_NE(e.a, e.b); }
     EXPECT_NE(converted.run.errors.find("3 of 5 faces dropped, they have fewer than 3 distinct corners"), std::string::npos)
         << converted.run.errors;
 }

@@ -29,7 +29,7 @@ std::vector<std::vector<Vec3>> curves(const Converted& c)
         EXPECT_EQ(curve.degree, 1);
         EXPECT_EQ(curve.form, 0);
         EXPECT_EQ(curve.spans + 1, static_cast<int>(curve.points.size()));
-        for (std::size_t k = 0; k < curve.knots.size(); ++k) EXPECT_EQ(curve.knots[k], double(k));
+        for (std::size_t k = 0; k < curve.knots.size(); ++k) { EXPECT_EQ(curve.knots[k], double(k)); }
         result.push_back(c.scene.worldCurvePoints(*node));
     }
     return result;

@@ -36,7 +36,7 @@ TEST(LookRotationTest, TurnsMinusZOntoTheDirectionWithoutRoll)
         const AxisAngle r = lookRotation(float(d[0]), float(d[1]), float(d[2]));
         const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         const Vec forward = rotate(r, {0, 0, -1});
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(forward[i], d[i] / length, 1e-6);
+        for (int i = 0; i < 3; ++i) { EXPECT_NEAR(forward[i], d[i] / length, 1e-6); }
         // No roll: the light's own X axis stays level and its up vector never points down.
         EXPECT_NEAR(rotate(r, {1, 0, 0})[1], 0.0, 1e-6);
         EXPECT_GE(rotate(r, {0, 1, 0})[1], -1e-6);

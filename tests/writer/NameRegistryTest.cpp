@@ -55,6 +55,6 @@ TEST(NameRegistry, NamesAreFoundAgainAfterTheTableGrows)
         wanted.push_back("abcdefgh" + std::to_string(k));
         wanted.push_back("abcdefghijklmnop" + std::to_string(k) + "tail");
     }
-    for (const std::string& name : wanted) EXPECT_EQ(names.claimUnique(name), name);
-    for (const std::string& name : wanted) EXPECT_EQ(names.claimUnique(name), name + "_1");
+    for (const std::string& name : wanted) { EXPECT_EQ(names.claimUnique(name), name); }
+    for (const std::string& name : wanted) { EXPECT_EQ(names.claimUnique(name), name + "_1"); }
 }

@@ -25,7 +25,7 @@ TEST(NameTextTest, SanitizeKeepsLettersDigitsUnderscoreAndReplacesEverythingElse
         {"p|a.t[h]", "p_a_t_h_"},
         {"\xc3\xa9t\xc3\xa9", "__t__"},  // every byte of a UTF-8 letter
     };
-    for (const TextCase& c : cases) EXPECT_EQ(sanitizeName(c.input), c.expected) << c.input;
+    for (const TextCase& c : cases) { EXPECT_EQ(sanitizeName(c.input), c.expected) << c.input; }
 }
 
 TEST(NameTextTest, EscapeQuotedTextEscapesBackslashQuoteAndLineFeed)
@@ -37,7 +37,7 @@ TEST(NameTextTest, EscapeQuotedTextEscapesBackslashQuoteAndLineFeed)
         {"two\nlines", "two\\nlines"},
         {"tab\tstays", "tab\tstays"},
     };
-    for (const TextCase& c : cases) EXPECT_EQ(escapeQuotedText(c.input), c.expected) << c.input;
+    for (const TextCase& c : cases) { EXPECT_EQ(escapeQuotedText(c.input), c.expected) << c.input; }
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST(RotationLineTest, MatrixLinesAgreeWithTheAxisAngleLine)
     const char* format = "\tsetAttr \".r\" -type \"double3\"  %lf  %lf  %lf ;\n";
     ASSERT_EQ(std::sscanf(text.c_str(), format, &a[0], &a[1], &a[2]), 3) << text;
     ASSERT_EQ(std::sscanf(rotationLine(1, 2, 3, 0.7f, kDefault).c_str(), format, &b[0], &b[1], &b[2]), 3);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], 1e-4);
+    for (int k = 0; k < 3; ++k) { EXPECT_NEAR(a[k], b[k], 1e-4); }
     EXPECT_EQ(text.substr(text.find(';')), ";\n\tsetAttr \".ro\" 3;\n");
 }
 

@@ -40,7 +40,7 @@ TEST(FieldTypeTest, UnknownNamesGiveNoField)
 
 TEST(FieldTypeTest, CodesOutsideTheTableHaveTheInvalidName)
 {
-    for (int code : {0, 20, -1, 1000}) EXPECT_STREQ(VrmlField::typeNameOf(code), "<invalid field type>");
+    for (int code : {0, 20, -1, 1000}) { EXPECT_STREQ(VrmlField::typeNameOf(code), "<invalid field type>"); }
 
     // A value class that does not say its type is a plain field.
     struct PlainField : VrmlField {

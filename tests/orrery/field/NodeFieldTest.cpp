@@ -121,7 +121,7 @@ TEST(FieldMFNodeTest, CapacityGrowsGeometrically)
     for (Held& held : nodes) list.remove(held.node);
     EXPECT_EQ(list.size(), 0u);
     EXPECT_EQ(list.capacity(), 22u);
-    for (Held& held : nodes) EXPECT_EQ(held.extraRefs(), 0);
+    for (Held& held : nodes) { EXPECT_EQ(held.extraRefs(), 0); }
 }
 
 // A long list answers "already there?" from its index; the index follows removals.
@@ -139,7 +139,7 @@ TEST(FieldMFNodeTest, LongListsStillRefuseDuplicates)
     EXPECT_EQ(list.size(), 100u);
     EXPECT_EQ(list[99], nodes[50].node);
     list.removeAllFromBack();
-    for (Held& held : nodes) EXPECT_EQ(held.extraRefs(), 0);
+    for (Held& held : nodes) { EXPECT_EQ(held.extraRefs(), 0); }
 }
 
 TEST(FieldMFNodeTest, RemoveKeepsTheOthersInOrder)

@@ -154,7 +154,7 @@ TEST(PolygonTessellator, FillsByTheNonzeroRule)
         for (const auto& t : fill.triangles) {
             const OutlinePoint &a = fill.vertices[t[0]], &b = fill.vertices[t[1]], &d = fill.vertices[t[2]];
             EXPECT_GE((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x), 0.0);
-            for (uint32_t corner : t) EXPECT_LT(corner, fill.vertices.size());
+            for (uint32_t corner : t) { EXPECT_LT(corner, fill.vertices.size()); }
         }
         if (c.area > 0) {
             EXPECT_TRUE(covers(fill, c.inside));

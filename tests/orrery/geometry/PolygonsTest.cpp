@@ -84,7 +84,7 @@ void expectWellFormed(const PolygonMesh& mesh)
 {
     ASSERT_EQ(mesh.normalIndex.size(), mesh.coordIndex.size());
     ASSERT_EQ(mesh.texCoordIndex.size(), mesh.coordIndex.size());
-    if (!mesh.colors.empty()) ASSERT_EQ(mesh.colorIndex.size(), mesh.coordIndex.size());
+    if (!mesh.colors.empty()) { ASSERT_EQ(mesh.colorIndex.size(), mesh.coordIndex.size()); }
     ASSERT_FALSE(mesh.coordIndex.empty());
     EXPECT_EQ(mesh.coordIndex.back(), -1);
     for (std::size_t k = 0; k < mesh.coordIndex.size(); ++k) {
@@ -108,7 +108,7 @@ void expectFacingOut(const PolygonMesh& mesh, const Vec& centre)
             for (int d = 0; d < 3; ++d) middle[d] += point(mesh, k)[d] / double(face.corners.size());
         const Vec out = sub(middle, centre);
         EXPECT_GT(dot(vectorArea(mesh, face), out), 0);
-        for (std::size_t k : face.corners) EXPECT_GT(dot(normal(mesh, k), vectorArea(mesh, face)), 0);
+        for (std::size_t k : face.corners) { EXPECT_GT(dot(normal(mesh, k), vectorArea(mesh, face)), 0); }
     }
 }
 
@@ -152,7 +152,7 @@ TEST(PolygonsTest, PrimitivesMakeClosedSolidsOfTheirSize)
         expectWellFormed(*p.mesh);
         EXPECT_EQ(p.mesh->faceCount(), c.faces);
         EXPECT_EQ(p.mesh->triangleCount(), c.triangles);
-        if (c.area > 0) EXPECT_NEAR(area(*p.mesh), c.area, 1e-4 * c.area);
+        if (c.area > 0) { EXPECT_NEAR(area(*p.mesh), c.area, 1e-4 * c.area); }
         expectFacingOut(*p.mesh, {0, 0, 0});
         EXPECT_TRUE(p.mesh->colors.empty());
         for (float v : p.mesh->texCoords) {
@@ -183,8 +183,8 @@ TEST(PolygonsTest, CylinderSideTextureStartsAtTheBack)
         const float s = mesh.texCoords[2 * std::size_t(mesh.texCoordIndex[k])];
         const float t = mesh.texCoords[2 * std::size_t(mesh.texCoordIndex[k]) + 1];
         EXPECT_NEAR(t, q[1] > 0 ? 1 : 0, 1e-6);
-        if (s == 0.0f) EXPECT_NEAR(q[2], -1, 1e-6);
-        if (std::fabs(s - 0.25f) < 1e-6) EXPECT_NEAR(q[0], -1, 1e-6);
+        if (s == 0.0f) { EXPECT_NEAR(q[2], -1, 1e-6); }
+        if (std::fabs(s - 0.25f) < 1e-6) { EXPECT_NEAR(q[0], -1, 1e-6); }
     }
 }
 
@@ -220,7 +220,7 @@ TEST(PolygonsTest, FaceSetNormalsFollowTheCreaseAngleOrTheNodesOwn)
         EXPECT_NEAR(area(mesh), 24, 1e-9);
         if (c.fields == "ccw FALSE") {
             // Given counterclockwise but declared clockwise: the front is inside.
-            for (const Face& face : facesOf(mesh)) EXPECT_LT(dot(vectorArea(mesh, face), point(mesh, face.corners[0])), 0);
+            for (const Face& face : facesOf(mesh)) { EXPECT_LT(dot(vectorArea(mesh, face), point(mesh, face.corners[0])), 0); }
             continue;
         }
         expectFacingOut(mesh, {0, 0, 0});
@@ -228,7 +228,7 @@ TEST(PolygonsTest, FaceSetNormalsFollowTheCreaseAngleOrTheNodesOwn)
             for (std::size_t k : face.corners) {
                 const Vec want = c.flat ? faceNormalAt(mesh, face)
                                         : Vec{point(mesh, k)[0] * third, point(mesh, k)[1] * third, point(mesh, k)[2] * third};
-                for (int d = 0; d < 3; ++d) EXPECT_NEAR(normal(mesh, k)[d], want[d], 1e-6);
+                for (int d = 0; d < 3; ++d) { EXPECT_NEAR(normal(mesh, k)[d], want[d], 1e-6); }
             }
         // Default texture coordinates: X is the first of the equal sides (s), Y the second (t).
         for (std::size_t k = 0; k < mesh.coordIndex.size(); ++k) {
@@ -276,7 +276,7 @@ TEST(PolygonsTest, ElevationGridAndExtrusion)
         for (std::size_t k : faces[0].corners) {
             if (mesh.coordIndex[k] % 3 != 1) continue;
             for (std::size_t m : faces[1].corners)
-                if (mesh.coordIndex[m] == mesh.coordIndex[k]) EXPECT_EQ(normal(mesh, k) == normal(mesh, m), *crease != 0);
+                if (mesh.coordIndex[m] == mesh.coordIndex[k]) { EXPECT_EQ(normal(mesh, k) == normal(mesh, m), *crease != 0); }
         }
     }
 
@@ -297,7 +297,7 @@ TEST(PolygonsTest, NodesWithoutASurfaceGiveNothing)
                              "IndexedFaceSet { coord Coordinate { point [0 0 0] } coordIndex [0 0 0] }"}) {
         SCOPED_TRACE(node);
         const Parsed p = polygons(node);
-        if (p.mesh.has_value()) EXPECT_EQ(p.mesh->faceCount(), 0u);
+        if (p.mesh.has_value()) { EXPECT_EQ(p.mesh->faceCount(), 0u); }
     }
     EXPECT_FALSE(polygons("PointSet { }").mesh.has_value());
 }

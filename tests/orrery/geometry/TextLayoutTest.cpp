@@ -193,7 +193,7 @@ TEST_F(TextLayoutTest, LettersCoverTheAreaFreeTypeFillsAndKeepTheirCounters)
         EXPECT_FALSE(covers(layOut({"8"}).mesh, (eight.minX + eight.maxX) / 2, eight.minY + fraction * eight.height()));
     const PolygonMesh b = layOut({"B"}).mesh;
     const Box bBox = boxOf(b);
-    for (double fraction : {0.27, 0.75}) EXPECT_FALSE(covers(b, bBox.minX + 0.5 * bBox.width(), bBox.minY + fraction * bBox.height()));
+    for (double fraction : {0.27, 0.75}) { EXPECT_FALSE(covers(b, bBox.minX + 0.5 * bBox.width(), bBox.minY + fraction * bBox.height())); }
 }
 
 TEST_F(TextLayoutTest, CapitalHeightIsCapHeightTimesSizeOnTheBaseline)
@@ -310,7 +310,7 @@ TEST_F(TextLayoutTest, Utf8LettersAndBrokenBytes)
         {"\xE2\x82", 2},             // cut short
         {"", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(layOut({c.text}).letters, c.letters) << c.text;
+    for (const Case& c : cases) { EXPECT_EQ(layOut({c.text}).letters, c.letters) << c.text; }
     // é is drawn: more area than the bare e.
     EXPECT_GT(areaOf(layOut({"\xC3\xA9"}).mesh), areaOf(layOut({"e"}).mesh));
 }

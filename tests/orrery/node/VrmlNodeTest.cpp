@@ -149,7 +149,7 @@ TEST(VrmlNodeBasics, InverseMatrixWithoutEnclosingTransformIsIdentity)
         for (double& v : row) v = 5;
     node->inverseMatrix(m);
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(m[r][c], r == c ? 1.0 : 0.0);
+        for (int c = 0; c < 4; ++c) { EXPECT_EQ(m[r][c], r == c ? 1.0 : 0.0); }
 }
 
 TEST(VrmlNodeRoutes, DuplicateRouteIsKeptOnceAndNewestComesFirst)

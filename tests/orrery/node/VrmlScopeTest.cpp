@@ -160,7 +160,7 @@ TEST(VrmlScopeTypes, LookupCostGrowsLinearlyWithNestingAndDeclarations)
             own->release();
             EXPECT_EQ(scope.findDecl("Outer"), outer);
             EXPECT_NE(scope.findDecl("Group"), nullptr);
-            if (level > 0) EXPECT_NE(scope.findDecl(("Level" + std::to_string(level - 1)).c_str()), nullptr);
+            if (level > 0) { EXPECT_NE(scope.findDecl(("Level" + std::to_string(level - 1)).c_str()), nullptr); }
             steps += scope.lookupSteps();
             parent = &scope;
         }

@@ -140,7 +140,7 @@ TEST_P(BindTest, RegistersWithItsSceneUntilDestroyed)
     EXPECT_EQ(listsHoldingIt, 1);
 
     node->release();
-    for (const VrmlScene::NodeList* list : kinds) EXPECT_TRUE(list->empty());
+    for (const VrmlScene::NodeList* list : kinds) { EXPECT_TRUE(list->empty()); }
 }
 
 const BindableKind kBindables[] = {

@@ -298,7 +298,7 @@ TEST_P(BuiltInTypeTest, DeclaresItsInterfaceInOrder)
     EXPECT_EQ(declared(decl->eventOuts()), expected.eventOuts);
     EXPECT_EQ(declared(decl->fields()), expected.fields);
     // Built-in declarations keep their defaults in the constructors, not here.
-    for (const VrmlInterfaceEntry& field : decl->fields()) EXPECT_EQ(field.defaultValue, nullptr);
+    for (const VrmlInterfaceEntry& field : decl->fields()) { EXPECT_EQ(field.defaultValue, nullptr); }
 }
 
 TEST_P(BuiltInTypeTest, NodeMadeByTheDeclarationIsOfTheType)

@@ -179,7 +179,7 @@ TEST(TransformTest, InverseMatrixUndoesRotationAndScaleOnly)
     double m[4][4];
     node->inverseMatrix(m);
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_EQ(m[i][j], i == j ? 1.0 : 0.0) << i << "," << j;
+        for (int j = 0; j < 4; ++j) { EXPECT_EQ(m[i][j], i == j ? 1.0 : 0.0) << i << "," << j; }
 
     // A quarter turn about z (axis not normalised) and a scale of 2 with a zero component.
     node->setField("rotation", VrmlSFRotation(0, 0, 2, static_cast<float>(std::numbers::pi / 2)));
@@ -187,7 +187,7 @@ TEST(TransformTest, InverseMatrixUndoesRotationAndScaleOnly)
     node->inverseMatrix(m);
     const double expected[4][4] = {{0, 0.5, 0, 0}, {-0.5, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}};
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(m[i][j], expected[i][j], 1e-6) << i << "," << j;
+        for (int j = 0; j < 4; ++j) { EXPECT_NEAR(m[i][j], expected[i][j], 1e-6) << i << "," << j; }
 }
 
 TEST(TransformTest, NestedInverseStartsFromTheParent)

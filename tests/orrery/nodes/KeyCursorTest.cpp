@@ -77,7 +77,7 @@ TEST(ColorBlend, AGreyTakesTheOtherHue)
     for (const Case& c : cases) {
         float out[3];
         interpolation::blendColor(c.a, c.b, 0.5f, out);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], c.half[k], 1e-6) << k;
+        for (int k = 0; k < 3; ++k) { EXPECT_NEAR(out[k], c.half[k], 1e-6) << k; }
     }
 }
 

@@ -106,7 +106,8 @@ int copyInto(int from, int to)
     }
 }
 
-extern "C" void removeTemporariesAndDie(int signalNumber)
+// Internal linkage: the library exports no name of its own outside its namespace.
+static void removeTemporariesAndDie(int signalNumber)
 {
     const int savedErrno = errno;
     OutputFile::removeTemporaryFiles();

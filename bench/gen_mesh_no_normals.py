@@ -7,7 +7,7 @@ faces themselves. Deterministic like the generator it builds on.
     python3 bench/gen_mesh_no_normals.py [--scale 1] [--out bench/worlds]
 """
 import argparse
-import importlib.util
+import importlib.machinery
 import os
 import sys
 import tempfile
@@ -16,10 +16,8 @@ from bench_support import SHARED_BENCH
 
 
 def load_generator(shared):
-    spec = importlib.util.spec_from_file_location("gen_worlds", os.path.join(shared, "gen_worlds.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    loader = importlib.machinery.SourceFileLoader("gen_worlds", os.path.join(shared, "gen_worlds.py"))
+    return loader.load_module()
 
 
 def write_without_normals(source, target):

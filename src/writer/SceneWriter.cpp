@@ -114,7 +114,8 @@ void SceneWriter::logNode(const VrmlNode* node, std::string_view kind)
 std::string SceneWriter::chooseWrittenName(VrmlNode* node)
 {
     if (node->hasName()) return sanitizeName(node->name());
-    std::string generated = "t" + std::to_string(nextUniqueId());
+    std::string generated = "t";
+    generated += std::to_string(nextUniqueId());
     node->setName(generated.c_str(), nullptr);
     return generated;
 }

@@ -34,7 +34,8 @@
 namespace vr2tarn {
 using namespace orrery;
 
-bool writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGroup* root, std::FILE* diagnostics) {
+bool writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGroup* root, std::FILE* diagnostics,
+                    std::vector<std::string>* missingImages) {
     out.text(preambleText(options.outputPath, options, std::time(nullptr)));
     // The root gets its name on the node itself, outside any name scope, so that the
     // -d dump shows it too.
@@ -46,6 +47,7 @@ bool writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGr
     if (VrmlScene* scene = root->scene()) writer.setAnimations(findAnimationChains(scene->timeSensors()));
     writer.convertChildren(root, "");
     out.text(closingText());
+    if (missingImages != nullptr) *missingImages = writer.missingImages();
     return !writer.budgetReached();
 }
 
@@ -174,7 +176,13 @@ bool writeSceneFile(const ConvertOptions& options, VrmlNodeGroup* root, const Ru
         {
             OutputBuffer out(counting != nullptr ? counting : file.stream());
             std::FILE* diagnostics = messages != nullptr ? messages->writerStream() : nullptr;
-            complete = writeSceneFile(out, options, root, diagnostics != nullptr ? diagnostics : stderr);
+            std::vector<std::string> missingImages;
+            complete = writeSceneFile(out, options, root, diagnostics != nullptr ? diagnostics : stderr,
+                                      &missingImages);
+            // The modern form counts a texture whose image is missing as a loss, listed under -w.
+            if (messages != nullptr) {
+                for (const std::string& image : missingImages) messages->reportLostImage(image, options.showWarnings);
+            }
             out.flush();
             writeError = out.writeError();
         }
@@ -238,6 +246,7 @@ WorldResult convertWorld(const ConvertOptions& options, const RunStyle& style) {
     const bool summary = style.modern && options.verbose && !style.quiet;
     if (!writeSceneFile(options, root, style, messages.get(), summary ? &counter : nullptr, result.sceneFileWritten))
         result.status = 1;
+    if (messages && messages->lossCount() > 0) result.status = 1;  // a texture image missing
 
     if (options.dumpWorld && !scene->save(options.dumpPath.c_str())) result.status = 1;
     if (summary) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "writer/ConvertOptions.h"
 
@@ -26,8 +27,9 @@ int runConversion(int argc, const char* const* argv);
 // the converted scene graph and the closing line. Gives the root the name "root" when
 // it has none. Writer messages go to `diagnostics`. False when a budget stopped the
 // conversion (the file is still complete up to there and closed properly).
+// `missingImages`, when given, receives the texture images that could not be found.
 bool writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGroup* root,
-                    std::FILE* diagnostics = stderr);
+                    std::FILE* diagnostics = stderr, std::vector<std::string>* missingImages = nullptr);
 
 // The scene file the modern form writes for `input` when -o does not name one: the input's
 // name with .ta in place of its extension (.wrl, .wrz, .vrml, with or without .gz), in

@@ -119,6 +119,12 @@ void FileMessages::line(Channel channel, std::string_view text)
     report("note", text);
 }
 
+void FileMessages::reportLostImage(const std::string& url, bool show)
+{
+    ++lossCount_;
+    if (show) report("warning", "couldn't find the ImageTexture image " + url);
+}
+
 std::FILE* FileMessages::writerStream()
 {
 #if defined(__GLIBC__)

@@ -23,6 +23,8 @@ public:
     // Whether the load reported that the world holds no node (the message itself is held
     // back: a valid world without nodes is converted with a warning instead).
     bool noNodesReported() const { return noNodesReported_; }
+    // Counts a texture whose image file is missing as a loss; writes the warning when `show`.
+    void reportLostImage(const std::string& url, bool show);
     // Writes one line "FILE: KIND: TEXT" (unless quiet).
     void report(const char* kind, std::string_view text);
 

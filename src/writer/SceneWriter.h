@@ -39,6 +39,7 @@ class VrmlNodeExtrusion;
 class VrmlNodeGeometry;
 class VrmlNodeIFaceSet;
 class VrmlNodeILineSet;
+class VrmlNodeImageTexture;
 class VrmlNodeDecl;
 class VrmlNodeMaterial;
 class VrmlNodeSphere;
@@ -75,6 +76,9 @@ public:
     void convertChildren(VrmlNode* node, const std::string& parentPath);
     // True once the nodes-converted or scene-file budget stopped the conversion.
     bool budgetReached() const { return budgetReached_; }
+    // The ImageTexture urls (the first of each list) whose image file was not found, each
+    // once, in the order met.
+    const std::vector<std::string>& missingImages() const { return missingImages_; }
 
     // An identity transform named `writtenName` under `parentPath` (empty parts are left out).
     void writeGroupTransform(VrmlNode* node, const std::string& writtenName, const std::string& parentPath);
@@ -154,6 +158,8 @@ public:
     std::string convertTextureTransform(VrmlNode* textureTransform);
     // Writes a file texture node (connected to `placementName` unless empty) and returns its name.
     std::string convertTexture(VrmlNode* texture, const std::string& placementName);
+    // Remembers an image texture whose file cannot be found.
+    void noteMissingImage(const VrmlNodeImageTexture& image);
 
     // The two name counters: incremented, then returned (the first value is 1).
     int nextUniqueId() { return ++uniqueCounter_; }
@@ -302,6 +308,7 @@ private:
     std::unordered_map<const VrmlNodeDecl*, std::size_t> notGroupIndex_;
     std::uint64_t convertedNodes_ = 0;
     bool budgetReached_ = false;
+    std::vector<std::string> missingImages_;
 
     int lightLinkIndex_ = 2;
     std::vector<CachedMaterial> materialCache_;

@@ -1,12 +1,15 @@
 // Textures become file texture nodes; a TextureTransform becomes a place2dTexture node whose
 // outputs drive the file node's placement inputs.
+#include <algorithm>
 #include <sstream>
 #include <string>
 
 #include "orrery/field/Fields.h"
 #include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlScene.h"
 #include "orrery/nodes/VrmlNodeImageTexture.h"
 #include "orrery/nodes/VrmlNodeTextureTransform.h"
+#include "writer/ImageFileCheck.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
@@ -66,6 +69,19 @@ std::string SceneWriter::convertTextureTransform(VrmlNode* node)
     return placement;
 }
 
+void SceneWriter::noteMissingImage(const VrmlNodeImageTexture& image)
+{
+    const VrmlMFString& url = image.getUrl();
+    const char* relativeTo = !image.baseUrl().str().empty() ? image.baseUrl().get()
+                             : image.scene() != nullptr     ? image.scene()->urlText()
+                                                            : nullptr;
+    if (imageFileFound(url, relativeTo)) return;
+    const char* first = url.get(0);
+    const std::string name = first != nullptr ? first : "";
+    if (std::find(missingImages_.begin(), missingImages_.end(), name) == missingImages_.end())
+        missingImages_.push_back(name);
+}
+
 std::string SceneWriter::convertTexture(VrmlNode* texture, const std::string& placementName)
 {
     logNode(texture, "Texture");
@@ -93,6 +109,7 @@ std::string SceneWriter::convertTexture(VrmlNode* texture, const std::string& pl
             textureImages_[file] = first != nullptr ? first : "";
             out_.put("setAttr ", file, ".fileTextureName -type \"string\" \"",
                      escapeQuotedText(first != nullptr ? first : ""), "\";\n");
+            noteMissingImage(*image);
         }
     }
 

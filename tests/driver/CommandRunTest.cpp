@@ -59,6 +59,11 @@ public:
         writeFile(path_ / "protos.wrl", "#VRML V2.0 utf8\nPROTO P [ ] { Group { } }\n");
         writeFile(path_ / "inline.wrl", "#VRML V2.0 utf8\nInline { url \"gone.wrl\" }\nShape { geometry Box { } }\n");
         writeFile(path_ / "points.wrl", "#VRML V2.0 utf8\nShape { geometry PointSet { } }\n");
+        writeFile(path_ / "texture.wrl", "#VRML V2.0 utf8\nShape { appearance Appearance { texture ImageTexture "
+                                         "{ url \"gone.png\" } } geometry Box { } }\n");
+        // The first image is missing, the second (any readable file) is there.
+        writeFile(path_ / "found.wrl", "#VRML V2.0 utf8\nShape { appearance Appearance { texture ImageTexture "
+                                       "{ url [ \"gone.png\" \"w.wrl\" ] } } geometry Box { } }\n");
         writeFile(path_ / "broken.wrl", "#VRML V2.0 utf8\nGroup { children [ Shape { geometry Box { } } ] } }\n");
     }
     ~Folder() {
@@ -98,7 +103,8 @@ public:
     // The files the folder holds beyond the worlds it started with.
     std::set<std::string> newFiles() const {
         static const std::set<std::string> worlds = {"w.wrl",      "v1.wrl",      "x3d.x3dv",  "page.wrl",
-                                                     "header.wrl", "protos.wrl", "broken.wrl", "inline.wrl", "points.wrl"};
+                                                     "header.wrl", "protos.wrl", "broken.wrl", "inline.wrl", "points.wrl",
+                                                     "texture.wrl", "found.wrl"};
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(path_)) {
             const std::string name = entry.path().filename().string();
@@ -148,6 +154,10 @@ TEST(CommandRun, TableOfCommandLines) {
         {{"-i", "inline.wrl", "-o", "o.ta"}, 0, {"o.ta"}, "Warning: couldn't load Inline gone.wrl", ""},
         {{"-w", "points.wrl"}, 0, {"points.ta"}, "points.wrl: warning: Sorry, PointSet nodes are not supported", ""},
         {{"-w", "-i", "points.wrl", "-o", "o.ta"}, 0, {"o.ta"}, "Sorry, PointSet nodes are not supported", ""},
+        {{"texture.wrl"}, 1, {"texture.ta"}, "", ""},
+        {{"-w", "texture.wrl"}, 1, {"texture.ta"}, "texture.wrl: warning: couldn't find the ImageTexture image gone.png", ""},
+        {{"-w", "-i", "texture.wrl", "-o", "o.ta"}, 0, {"o.ta"}, "", ""},
+        {{"found.wrl"}, 0, {"found.ta"}, "", ""},
         {{"missing.wrl"}, 1, {}, "missing.wrl: error: No such file or directory", ""},
         {{"-i", "missing.wrl", "-o", "o.ta"}, 1, {"o.ta"}, "Couldn't load 'missing.wrl'", ""},
         // Files that destroy or clash.

@@ -562,9 +562,8 @@ void SceneWriter::findEdges(const FaceSetData& data, const FaceFilter& faces, Ed
             int32_t edgeStart = creatingFaceNormal.empty() ? -1 : creatingFaceNormal[e];
             int32_t edgeEnd = edgeStart;
             if (perVertex) {
-                const EdgeTable::Edge edge = edges.edge(e);
-                edgeStart = normals.number(edge.corner, false);
-                edgeEnd = normals.number(edge.nextCorner, false);
+                edgeStart = normals.number(match.corner, false);
+                edgeEnd = normals.number(edges.nextCornerOf(match.corner), false);
             }
             const bool differ = match.direction > 0
                 ? !normals.same(startNormal, edgeStart) || !normals.same(endNormal, edgeEnd)
@@ -587,10 +586,11 @@ void SceneWriter::writeEdgeBlock(const EdgeTable& edges, ChunkedBlockWriter& blo
     blocks.writeBlock(chunksOf(edges.size()), [&edges](OutputBuffer& out, std::string&, std::size_t chunk) {
         const std::size_t first = chunk * ChunkedBlockWriter::kChunkLines;
         const std::size_t end = std::min(edges.size(), first + ChunkedBlockWriter::kChunkLines);
-        for (std::size_t i = first; i < end; ++i)
+        edges.forEachEdge(first, end, [&](std::size_t i, int32_t from, int32_t to) {
             out.withRoom(kEdgeLineRoom, [&](OutputBuffer::Room& room) {
-                room.put("\t\t", edges.first(i), '\t', edges.second(i), edges.isHard(i) ? "\t0\n" : "\t1\n");
+                room.put("\t\t", from, '\t', to, edges.isHard(i) ? "\t0\n" : "\t1\n");
             });
+        });
     });
     out_.text("\t\t;\n");
 }
@@ -617,7 +617,7 @@ struct FaceLine {
             prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
             // The edges were created in corner order, so a corner that created the next edge
             // needs no lookup: only corners on edges made earlier are looked up again.
-            if (nextCreated < edges.size() && edges.corner(nextCreated) == j) {
+            if (edges.createdAt(j)) {
                 out.put(' ', nextCreated++);
                 continue;
             }

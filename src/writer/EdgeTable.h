@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "writer/BitCount.h"
+
 namespace vr2tarn {
 
 class EdgeTable {
@@ -133,15 +135,6 @@ private:
         const std::size_t word = corner >> 6;
         const uint64_t below = created_[word] & ((uint64_t{1} << (corner & 63)) - 1);
         return createdBeforeWord_[word] + bitCount(below);
-    }
-    // The set bits of a word, counted inline: std::popcount becomes a library call where the
-    // build may not assume the processor's instruction, and chain walks count at every step.
-    static std::size_t bitCount(uint64_t bits)
-    {
-        bits -= (bits >> 1) & 0x5555555555555555ULL;
-        bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
-        bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-        return static_cast<std::size_t>((bits * 0x0101010101010101ULL) >> 56);
     }
     std::size_t cornerOf(std::size_t i) const;
     // The next corner after `corner` that created an edge (there must be one).

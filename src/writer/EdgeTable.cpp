@@ -128,12 +128,22 @@ std::size_t EdgeTable::createdAfter(std::size_t corner) const
 EdgeTable::Match EdgeTable::findInChain(int32_t a, int32_t b) const
 {
     const int32_t low = std::min(a, b);
+    const int32_t high = std::max(a, b);
     if (low < 0 || static_cast<std::size_t>(low) >= chainHead_.size()) return {-1, 0, 0, 0};
     std::size_t walked = 0;
     for (uint32_t entry = chainHead_[static_cast<std::size_t>(low)]; entry != 0;) {
         const std::size_t corner = entry - 1;
         const std::size_t i = edgeAt(corner);
-        if (const int direction = directionOf(corner, a, b)) return {static_cast<std::ptrdiff_t>(i), direction, 0, corner};
+        // Every edge of this chain has `low` at one end: an edge that starts at its other end
+        // ends at `low`, so only an edge that starts at `low` needs its next corner looked up.
+        const int32_t from = index_[corner];
+        int direction = 0;
+        if (from != low) {
+            if (from == high) direction = from == a ? +1 : -1;
+        } else if (index_[nextCornerOf(corner)] == high) {
+            direction = from == a ? +1 : -1;
+        }
+        if (direction != 0) return {static_cast<std::ptrdiff_t>(i), direction, 0, corner};
         entry = chainNext_[i];
         ++walked;
     }

@@ -12,10 +12,10 @@ SHARED_BENCH = os.path.join(os.path.dirname(ROOT), "shared", "bench")
 GNU_TIME = "/usr/bin/time"
 
 
-def build_limit(scratch, name):
+def build_limit(scratch, name, shared=SHARED_BENCH):
     """Builds limits/NAME.cpp into the scratch folder (again only when the source is newer)."""
     binary = os.path.join(scratch, name)
-    source = os.path.join(SHARED_BENCH, "limits", name + ".cpp")
+    source = os.path.join(shared, "limits", name + ".cpp")
     if not os.path.exists(binary) or os.path.getmtime(binary) < os.path.getmtime(source):
         subprocess.run(["g++", "-O2", "-std=c++17", "-o", binary, source], check=True)
     return binary

@@ -3,6 +3,7 @@
 #include "writer/ProcessSeed.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -68,15 +69,15 @@ void EdgeTable::SlotMemoryDeleter::operator()(uint64_t* slots) const { std::free
 
 EdgeTable::EdgeTable(std::span<const int32_t> index) : index_(index)
 {
-    // Corners and edge positions are kept in 32 bits (the slot's low half holds position + 1).
+    // Corners are kept in 32 bits (the slot's low half holds corner + 1).
     if (index.size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("index list too long for the edge table");
-    std::size_t corners = 0;
-    for (int32_t v : index) corners += v != -1 ? 1 : 0;
-    corners_.reserve(corners);
-    closing_.reserve(corners);
-    hard_.reserve(corners);
-    if (layOutVertexChains(corners)) return;
-    rebuild(std::max<std::size_t>(16, corners - corners / 5));
+    for (int32_t v : index) cornerCount_ += v != -1 ? 1 : 0;
+    const std::size_t words = index.size() / 64 + 1;
+    created_.assign(words, 0);
+    createdBeforeWord_.assign(words, 0);
+    hard_.reserve(cornerCount_);
+    if (layOutVertexChains(cornerCount_)) return;
+    rebuild(std::max<std::size_t>(16, cornerCount_ - cornerCount_ / 5));
 }
 
 bool EdgeTable::layOutVertexChains(std::size_t corners)
@@ -97,28 +98,70 @@ bool EdgeTable::layOutVertexChains(std::size_t corners)
     return true;
 }
 
+std::size_t EdgeTable::nextCornerOf(std::size_t corner) const
+{
+    if (corner + 1 < index_.size() && index_[corner + 1] != -1) return corner + 1;
+    std::size_t first = corner;
+    for (std::size_t steps = 0; first > 0 && index_[first - 1] != -1; --first)
+        if (++steps > kShortFace) return longClosings_.at(static_cast<uint32_t>(corner));
+    return first;
+}
+
+std::size_t EdgeTable::cornerOf(std::size_t i) const
+{
+    const auto counted = createdBeforeWord_.begin() + static_cast<std::ptrdiff_t>(wordsCounted_);
+    const auto after = std::upper_bound(createdBeforeWord_.begin(), counted, static_cast<uint32_t>(i));
+    const std::size_t word = static_cast<std::size_t>(after - createdBeforeWord_.begin()) - 1;
+    uint64_t bits = created_[word];
+    for (std::size_t skip = i - createdBeforeWord_[word]; skip > 0; --skip) bits &= bits - 1;
+    return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
+std::size_t EdgeTable::createdAfter(std::size_t corner) const
+{
+    std::size_t word = corner >> 6;
+    uint64_t bits = created_[word] & ~((uint64_t{2} << (corner & 63)) - 1);
+    while (bits == 0) bits = created_[++word];
+    return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
 EdgeTable::Match EdgeTable::findInChain(int32_t a, int32_t b) const
 {
     const int32_t low = std::min(a, b);
-    if (low < 0 || static_cast<std::size_t>(low) >= chainHead_.size()) return {-1, 0, 0};
+    const int32_t high = std::max(a, b);
+    if (low < 0 || static_cast<std::size_t>(low) >= chainHead_.size()) return {-1, 0, 0, 0};
     std::size_t walked = 0;
-    for (uint32_t entry = chainHead_[static_cast<std::size_t>(low)]; entry != 0; entry = chainNext_[entry - 1]) {
-        const std::size_t i = entry - 1;
-        if (const int direction = directionOf(i, a, b)) return {static_cast<std::ptrdiff_t>(i), direction, 0};
+    for (uint32_t entry = chainHead_[static_cast<std::size_t>(low)]; entry != 0;) {
+        const std::size_t corner = entry - 1;
+        const std::size_t i = edgeAt(corner);
+        // Every edge of this chain has `low` at one end: an edge that starts at its other end
+        // ends at `low`, so only an edge that starts at `low` needs its next corner looked up.
+        const int32_t from = index_[corner];
+        int direction = 0;
+        if (from != low) {
+            if (from == high) direction = from == a ? +1 : -1;
+        } else if (index_[nextCornerOf(corner)] == high) {
+            direction = from == a ? +1 : -1;
+        }
+        if (direction != 0) return {static_cast<std::ptrdiff_t>(i), direction, 0, corner};
+        entry = chainNext_[i];
         ++walked;
     }
-    return {-1, 0, walked};  // a miss walked the whole chain: its length goes to add
+    return {-1, 0, walked, 0};  // a miss walked the whole chain: its length goes to add
 }
 
 void EdgeTable::rebuild(std::size_t capacity)
 {
     slots_ = allocateSlots(capacity);
     capacity_ = capacity;
-    for (std::size_t i = 0; i < corners_.size(); ++i) {
-        const uint64_t hash = pairHash(first(i), second(i));
-        std::size_t slot = homeSlot(hash, capacity);
-        while (slots_[slot] != 0) slot = slot + 1 == capacity ? 0 : slot + 1;
-        slots_[slot] = (hash & ~kIndexMask) | (i + 1);
+    for (std::size_t word = 0; word < wordsCounted_; ++word) {
+        for (uint64_t bits = created_[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t corner = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const uint64_t hash = pairHash(index_[corner], index_[nextCornerOf(corner)]);
+            std::size_t slot = homeSlot(hash, capacity);
+            while (slots_[slot] != 0) slot = slot + 1 == capacity ? 0 : slot + 1;
+            slots_[slot] = (hash & ~kIndexMask) | (corner + 1);
+        }
     }
 }
 
@@ -131,10 +174,11 @@ EdgeTable::Match EdgeTable::find(int32_t a, int32_t b) const
     std::size_t slot = homeSlot(hash, capacity);
     for (;;) {
         const uint64_t entry = slots_[slot];
-        if (entry == 0) return {-1, 0, slot};
+        if (entry == 0) return {-1, 0, slot, 0};
         if ((entry & ~kIndexMask) == tag) {
-            const std::size_t i = static_cast<std::size_t>(entry & kIndexMask) - 1;
-            if (const int direction = directionOf(i, a, b)) return {static_cast<std::ptrdiff_t>(i), direction, slot};
+            const std::size_t corner = static_cast<std::size_t>(entry & kIndexMask) - 1;
+            if (const int direction = directionOf(corner, a, b))
+                return {static_cast<std::ptrdiff_t>(edgeAt(corner)), direction, slot, corner};
         }
         slot = slot + 1 == capacity ? 0 : slot + 1;
     }
@@ -152,16 +196,26 @@ void EdgeTable::prefetchSlot(int32_t a, int32_t b) const
 
 std::size_t EdgeTable::add(std::size_t corner, std::size_t nextCorner, const Match& notFound)
 {
-    const std::size_t i = corners_.size();
-    corners_.push_back(static_cast<uint32_t>(corner));
-    if (nextCorner == corner + 1) {
-        closing_.push_back(0);
-    } else if (nextCorner <= corner && corner - nextCorner < kLongClosing - 1) {
-        closing_.push_back(static_cast<uint8_t>(corner - nextCorner + 1));
-    } else {
-        closing_.push_back(kLongClosing);
-        longClosings_.emplace(static_cast<uint32_t>(i), static_cast<uint32_t>(nextCorner));
+    if (corner < cornersPassed_ || corner >= index_.size() || nextCorner >= index_.size())
+        throw std::logic_error("edges must be added in corner order");
+    // The next corner is not stored but follows from the list: check that it does, and keep
+    // the one of a long face's closing edge, which the list gives only by a long search.
+    if (nextCorner != corner + 1 || index_[nextCorner] == -1) {
+        std::size_t first = corner;
+        std::size_t steps = 0;
+        for (; first > 0 && index_[first - 1] != -1 && steps <= kShortFace; --first) ++steps;
+        if (steps > kShortFace) {
+            longClosings_.emplace(static_cast<uint32_t>(corner), static_cast<uint32_t>(nextCorner));
+        } else if (first != nextCorner || (corner + 1 < index_.size() && index_[corner + 1] != -1)) {
+            throw std::logic_error("an edge's next corner must be the corner after it in its face");
+        }
     }
+    const std::size_t i = count_;
+    const std::size_t word = corner >> 6;
+    while (wordsCounted_ <= word) createdBeforeWord_[wordsCounted_++] = static_cast<uint32_t>(count_);
+    created_[word] |= uint64_t{1} << (corner & 63);
+    ++count_;
+    cornersPassed_ = corner + 1;
     hard_.push_back(false);
     const int32_t a = index_[corner];
     const int32_t b = index_[nextCorner];
@@ -171,36 +225,33 @@ std::size_t EdgeTable::add(std::size_t corner, std::size_t nextCorner, const Mat
         byVertex_ = false;
         chainHead_ = std::vector<uint32_t>();
         chainNext_ = std::vector<uint32_t>();
-        const std::size_t corners = corners_.capacity();
-        rebuild(std::max<std::size_t>({16, corners - corners / 5, (i + 1) * 2}));
+        rebuild(std::max<std::size_t>({16, cornerCount_ - cornerCount_ / 5, (i + 1) * 2}));
         return i;
     }
     if (byVertex_) {
         uint32_t& head = chainHead_[static_cast<std::size_t>(std::min(a, b))];
         chainNext_.push_back(head);
-        head = static_cast<uint32_t>(i + 1);
+        head = static_cast<uint32_t>(corner + 1);
         return i;
     }
     if ((i + 1) * 3 > capacity_ * 2) {
         rebuild(capacity_ * 2);  // re-enters every edge, the new one included
     } else {
-        slots_[notFound.slot] = (pairHash(a, b) & ~kIndexMask) | (i + 1);
+        slots_[notFound.slot] = (pairHash(a, b) & ~kIndexMask) | (corner + 1);
     }
     return i;
 }
 
 std::size_t EdgeTable::createdBefore(std::size_t corner) const
 {
-    return static_cast<std::size_t>(std::lower_bound(corners_.begin(), corners_.end(), corner,
-                                                     [](uint32_t created, std::size_t wanted) { return created < wanted; }) -
-                                    corners_.begin());
+    if (corner >= index_.size() || (corner >> 6) >= wordsCounted_) return count_;
+    return edgeAt(corner);
 }
 
 std::vector<EdgeTable::Storage> EdgeTable::expectedStorage()
 {
-    const std::size_t expected = corners_.capacity() / 2;
-    std::vector<Storage> storage{{corners_.data(), expected * sizeof(uint32_t)}, {closing_.data(), expected}};
-    if (byVertex_) storage.push_back({chainNext_.data(), std::min(chainNext_.capacity(), expected) * sizeof(uint32_t)});
+    std::vector<Storage> storage;
+    if (byVertex_) storage.push_back({chainNext_.data(), std::min(chainNext_.capacity(), cornerCount_ / 2) * sizeof(uint32_t)});
     return storage;
 }
 

@@ -1,7 +1,11 @@
 // The edges of one indexed face set, in order of creation, found again by their two vertex
-// numbers in either direction. An edge is kept as the two corners (positions in the index
-// list) of the face that created it, so that its vertex numbers, and the normals its creating
-// face sees, follow from the lists themselves and are not copied. When the vertex numbers are
+// numbers in either direction. An edge is known by the corner (position in the index list) of
+// the face that created it, so that its vertex numbers, and the normals its creating face
+// sees, follow from the lists themselves and are not copied. Edges are created in corner
+// order, so one bit per corner says which corners created one, and an edge's number is the
+// count of such corners before its own (a count kept for every 64 corners makes that a
+// lookup and a bit count): a large mesh's table holds no record of its edges beyond the links
+// below and these bits. When the vertex numbers are
 // dense (the usual mesh), each vertex heads a chain of the edges whose lower vertex it is:
 // lookups then follow the mesh's own vertex order and walk only the few edges of one vertex.
 // Otherwise, and from the moment one chain grows past kLongestChain edges, an open-addressing
@@ -13,6 +17,8 @@
 #include <span>
 #include <unordered_map>
 #include <vector>
+
+#include "writer/BitCount.h"
 
 namespace vr2tarn {
 
@@ -30,6 +36,7 @@ public:
         int direction;         // +1 when stored as first->second = a->b, -1 when stored b->a
         std::size_t slot;      // hash table: where the edge is, or where it would go (for add);
                                // vertex chains: on a miss, the length of the chain walked
+        std::size_t corner;    // the creating corner of the edge found
     };
 
     // The longest vertex chain kept; a longer one moves the whole table to the hash table.
@@ -49,7 +56,9 @@ public:
         if (!byVertex_) prefetchSlot(a, b);  // chain lookups follow the vertex order and need no help
     }
     // Appends the edge from the vertex at `corner` to the vertex at `nextCorner`, which `find`
-    // did not find (passing its answer), and returns its position.
+    // did not find (passing its answer), and returns its position. `nextCorner` is the corner
+    // after `corner` in its face (the face's first for its last), and corners come in rising
+    // order; std::logic_error otherwise.
     std::size_t add(std::size_t corner, std::size_t nextCorner, const Match& notFound);
 
     // A stretch of the table's reserved memory.
@@ -62,14 +71,36 @@ public:
     // the edge pass runs on another thread. Taken before that pass starts.
     std::vector<Storage> expectedStorage();
 
-    std::size_t size() const { return corners_.size(); }
-    uint32_t corner(std::size_t i) const { return corners_[i]; }
+    std::size_t size() const { return count_; }
+    // The creating corner of edge i (a search: for tests and single lookups).
+    uint32_t corner(std::size_t i) const { return static_cast<uint32_t>(cornerOf(i)); }
+    // Whether the corner at index position `corner` created an edge.
+    bool createdAt(std::size_t corner) const { return (created_[corner >> 6] >> (corner & 63)) & 1u; }
     // How many edges were created by corners before index position `corner` (edges are made
     // in corner order, so this is also the first edge a corner from there on may create).
     std::size_t createdBefore(std::size_t corner) const;
-    Edge edge(std::size_t i) const { return Edge{corners_[i], nextCorner(i)}; }
-    int32_t first(std::size_t i) const { return index_[corners_[i]]; }
-    int32_t second(std::size_t i) const { return index_[nextCorner(i)]; }
+    Edge edge(std::size_t i) const
+    {
+        const std::size_t c = cornerOf(i);
+        return Edge{static_cast<uint32_t>(c), static_cast<uint32_t>(nextCornerOf(c))};
+    }
+    int32_t first(std::size_t i) const { return index_[cornerOf(i)]; }
+    int32_t second(std::size_t i) const { return index_[nextCornerOf(cornerOf(i))]; }
+    // The corner after `corner` in its face: the next position, or the face's first corner
+    // for its last.
+    std::size_t nextCornerOf(std::size_t corner) const;
+    // Calls visit(edge number, first vertex, second vertex) for the edges [from, to) in order.
+    template <typename Visit>
+    void forEachEdge(std::size_t from, std::size_t to, Visit&& visit) const
+    {
+        if (from >= to) return;
+        std::size_t corner = cornerOf(from);
+        for (std::size_t i = from;; ++i) {
+            visit(i, index_[corner], index_[nextCornerOf(corner)]);
+            if (i + 1 == to) return;
+            corner = createdAfter(corner);
+        }
+    }
     bool isHard(std::size_t i) const { return hard_[i]; }
     void markHard(std::size_t i) { hard_[i] = true; }
     void markSmooth(std::size_t i) { hard_[i] = false; }
@@ -88,43 +119,48 @@ private:
     void rebuild(std::size_t capacity);
     bool layOutVertexChains(std::size_t corners);
     Match findInChain(int32_t a, int32_t b) const;
-    // Where the edge at position i matches a->b: +1, b->a: -1 (tested in that order, so an
-    // edge from a vertex to itself reads as +1), neither: 0.
-    int directionOf(std::size_t i, int32_t a, int32_t b) const
+    // Where the edge created at `corner` matches a->b: +1, b->a: -1 (tested in that order, so
+    // an edge from a vertex to itself reads as +1), neither: 0.
+    int directionOf(std::size_t corner, int32_t a, int32_t b) const
     {
-        const int32_t from = first(i);
-        const int32_t to = second(i);
+        const int32_t from = index_[corner];
+        const int32_t to = index_[nextCornerOf(corner)];
         if (from == a && to == b) return +1;
         if (from == b && to == a) return -1;
         return 0;
     }
-
-    uint32_t nextCorner(std::size_t i) const
+    // The number of the edge created at `corner`, and the creating corner of edge i.
+    std::size_t edgeAt(std::size_t corner) const
     {
-        const uint8_t closing = closing_[i];
-        if (closing == 0) return corners_[i] + 1;
-        if (closing != kLongClosing) return corners_[i] - (closing - 1u);
-        return longClosings_.at(static_cast<uint32_t>(i));
+        const std::size_t word = corner >> 6;
+        const uint64_t below = created_[word] & ((uint64_t{1} << (corner & 63)) - 1);
+        return createdBeforeWord_[word] + bitCount(below);
     }
+    std::size_t cornerOf(std::size_t i) const;
+    // The next corner after `corner` that created an edge (there must be one).
+    std::size_t createdAfter(std::size_t corner) const;
 
-    // An edge's next corner is the corner after its creating one, except for the edge that
-    // closes a face back to its first corner. closing_ says which: 0 for the corner after,
-    // 1 + the distance back to the face's first corner for a closing edge, kLongClosing when
-    // that distance does not fit and longClosings_ holds the next corner. Four bytes and one
-    // per edge, not eight, in the largest record of a big mesh.
-    static constexpr uint8_t kLongClosing = 255;
+    // Faces up to this many corners find their first corner by looking back along the list;
+    // the closing edges of longer ones keep their next corner in longClosings_.
+    static constexpr std::size_t kShortFace = 64;
     std::span<const int32_t> index_;
-    std::vector<uint32_t> corners_;
-    std::vector<uint8_t> closing_;
-    std::unordered_map<uint32_t, uint32_t> longClosings_;
+    std::size_t cornerCount_ = 0;   // corners of the list (its entries but the -1)
+    std::size_t count_ = 0;
+    std::size_t cornersPassed_ = 0;  // the newest edge's corner + 1
+    // One bit per index position, set where a corner created an edge, and for each 64 of them
+    // the count of edges created before; filled up to the newest edge's word.
+    std::vector<uint64_t> created_;
+    std::vector<uint32_t> createdBeforeWord_;
+    std::size_t wordsCounted_ = 0;
+    std::unordered_map<uint32_t, uint32_t> longClosings_;  // closing corner -> face's first
     std::vector<bool> hard_;
-    // Each slot holds the edge position + 1 in its low half (0: empty) and the upper half of
-    // the pair's hash in its high half, so that most probes never touch the edge records.
+    // Each slot holds the creating corner + 1 in its low half (0: empty) and the upper half of
+    // the pair's hash in its high half, so that most probes never touch the index list.
     SlotMemory slots_;
     std::size_t capacity_ = 0;
 
-    // Vertex chains: chainHead_[v] is the newest edge whose lower vertex number is v, as
-    // position + 1 (0: none); chainNext_[i] is the edge after edge i in its chain, alike.
+    // Vertex chains: chainHead_[v] is the creating corner + 1 of the newest edge whose lower
+    // vertex number is v (0: none); chainNext_[i] is, alike, the edge after edge i in its chain.
     bool byVertex_ = false;
     std::vector<uint32_t> chainHead_;
     std::vector<uint32_t> chainNext_;

@@ -29,6 +29,7 @@
 #include "orrery/nodes/VrmlNodeTextureCoordinate.h"
 #include "orrery/reader/PagePrefault.h"
 #include "orrery/reader/ProcessorCount.h"
+#include "writer/BitCount.h"
 #include "writer/ChunkedBlockWriter.h"
 #include "writer/EdgeTable.h"
 #include "writer/FaceSetData.h"
@@ -442,11 +443,39 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& 
 
 namespace {
 
+// The face number of an index position: the count of face ends (-1) before it, from one bit
+// per entry and a count for every 64 entries (half a megabyte for a million triangles, where
+// a face number kept for each edge took six).
+class FaceOfCorner {
+public:
+    explicit FaceOfCorner(std::span<const int32_t> coordIndex)
+        : ends_(coordIndex.size() / 64 + 1, 0), endsBefore_(coordIndex.size() / 64 + 1, 0)
+    {
+        for (std::size_t j = 0; j < coordIndex.size(); ++j)
+            if (coordIndex[j] == -1) ends_[j >> 6] |= uint64_t{1} << (j & 63);
+        uint32_t count = 0;
+        for (std::size_t word = 0; word < ends_.size(); ++word) {
+            endsBefore_[word] = count;
+            count += static_cast<uint32_t>(bitCount(ends_[word]));
+        }
+    }
+
+    uint32_t operator()(std::size_t corner) const
+    {
+        const uint64_t below = ends_[corner >> 6] & ((uint64_t{1} << (corner & 63)) - 1);
+        return endsBefore_[corner >> 6] + static_cast<uint32_t>(bitCount(below));
+    }
+
+private:
+    std::vector<uint64_t> ends_;
+    std::vector<uint32_t> endsBefore_;
+};
+
 // Edge pass of a face set without normals: every edge once, in order of first appearance,
 // hard where two of the faces that share it meet at a crease (the faces' own normals at least
 // the crease angle apart). Each face's normal is found as the pass reaches it (in double
-// precision, kept as floats), and each edge remembers the face that created it: the second
-// face compares itself with that one. The rare edge of three faces or more is judged in a
+// precision, kept as floats), and the second face of an edge compares itself with the face of
+// the edge's creating corner. The rare edge of three faces or more is judged in a
 // second pass over all pairs of its faces.
 void findCreaseEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges, const CreaseRule& rule)
 {
@@ -457,8 +486,7 @@ void findCreaseEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable
         const float* n = &normals[3 * static_cast<std::size_t>(f)];
         return UnitNormal{n[0], n[1], n[2]};
     };
-    std::vector<uint32_t> creatingFace;
-    creatingFace.reserve(coordIndex.size() / 2);
+    const FaceOfCorner faceOf(coordIndex);
     std::vector<bool> shared;  // a second face has come
     shared.reserve(coordIndex.size() / 2);
     std::unordered_map<uint32_t, std::vector<uint32_t>> crowded;  // edges of three faces or more
@@ -475,7 +503,6 @@ void findCreaseEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable
             const EdgeTable::Match match = edges.find(index[j], index[k]);
             if (match.index < 0) {
                 edges.add(j, k, match);
-                creatingFace.push_back(own);
                 shared.push_back(false);
                 continue;
             }
@@ -485,7 +512,7 @@ void findCreaseEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable
                 continue;
             }
             shared[e] = true;
-            if (!rule.smooth(rounded, normalOf(creatingFace[e]))) edges.markHard(e);
+            if (!rule.smooth(rounded, normalOf(faceOf(match.corner)))) edges.markHard(e);
         }
     });
     if (crowded.empty()) return;
@@ -562,9 +589,8 @@ void SceneWriter::findEdges(const FaceSetData& data, const FaceFilter& faces, Ed
             int32_t edgeStart = creatingFaceNormal.empty() ? -1 : creatingFaceNormal[e];
             int32_t edgeEnd = edgeStart;
             if (perVertex) {
-                const EdgeTable::Edge edge = edges.edge(e);
-                edgeStart = normals.number(edge.corner, false);
-                edgeEnd = normals.number(edge.nextCorner, false);
+                edgeStart = normals.number(match.corner, false);
+                edgeEnd = normals.number(edges.nextCornerOf(match.corner), false);
             }
             const bool differ = match.direction > 0
                 ? !normals.same(startNormal, edgeStart) || !normals.same(endNormal, edgeEnd)
@@ -587,10 +613,11 @@ void SceneWriter::writeEdgeBlock(const EdgeTable& edges, ChunkedBlockWriter& blo
     blocks.writeBlock(chunksOf(edges.size()), [&edges](OutputBuffer& out, std::string&, std::size_t chunk) {
         const std::size_t first = chunk * ChunkedBlockWriter::kChunkLines;
         const std::size_t end = std::min(edges.size(), first + ChunkedBlockWriter::kChunkLines);
-        for (std::size_t i = first; i < end; ++i)
+        edges.forEachEdge(first, end, [&](std::size_t i, int32_t from, int32_t to) {
             out.withRoom(kEdgeLineRoom, [&](OutputBuffer::Room& room) {
-                room.put("\t\t", edges.first(i), '\t', edges.second(i), edges.isHard(i) ? "\t0\n" : "\t1\n");
+                room.put("\t\t", from, '\t', to, edges.isHard(i) ? "\t0\n" : "\t1\n");
             });
+        });
     });
     out_.text("\t\t;\n");
 }
@@ -617,7 +644,7 @@ struct FaceLine {
             prefetchEdge(edges, index, coordIndex.size(), j + kPrefetchDistance);
             // The edges were created in corner order, so a corner that created the next edge
             // needs no lookup: only corners on edges made earlier are looked up again.
-            if (nextCreated < edges.size() && edges.corner(nextCreated) == j) {
+            if (edges.createdAt(j)) {
                 out.put(' ', nextCreated++);
                 continue;
             }

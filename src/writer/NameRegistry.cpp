@@ -30,77 +30,112 @@ std::uint64_t NameRegistry::parentKey(std::uint32_t index, int parent)
 
 bool NameRegistry::hasChildUnder(std::uint32_t index, int parent) const
 {
-    const Entry& entry = entries_[index];
-    if (!entry.inHierarchy) return false;
-    if (entry.parent == parent) return true;
-    return entry.severalParents && moreParents_.count(parentKey(index, parent)) > 0;
+    const Entry& named = entry(index);
+    if (!named.has(Entry::kInHierarchy)) return false;
+    if (named.parent == parent) return true;
+    return named.has(Entry::kSeveralParents) && moreParents_.count(parentKey(index, parent)) > 0;
 }
 
 bool NameRegistry::isFree(std::uint32_t index, Kind kind, int parent) const
 {
     // An entry exists only once a node has its name.
     if (kind != Kind::Child) return false;
-    return !entries_[index].unique && !hasChildUnder(index, parent);
+    return !entry(index).has(Entry::kUnique) && !hasChildUnder(index, parent);
 }
 
 void NameRegistry::record(std::uint32_t index, Kind kind, int parent)
 {
-    Entry& entry = entries_[index];
-    if (kind != Kind::Child) entry.unique = true;
+    Entry& named = entry(index);
+    if (kind != Kind::Child) named.set(Entry::kUnique);
     if (kind == Kind::Unique) return;
-    if (!entry.inHierarchy) {
-        entry.inHierarchy = true;
-        entry.parent = parent;
-    } else if (entry.parent != parent) {
-        entry.severalParents = true;
+    if (!named.has(Entry::kInHierarchy)) {
+        named.set(Entry::kInHierarchy);
+        named.parent = parent;
+    } else if (named.parent != parent) {
+        named.set(Entry::kSeveralParents);
         moreParents_.insert(parentKey(index, parent));
     }
 }
 
+namespace {
+
+constexpr std::uint64_t kTagMask = 0xffffffff00000000ULL;
+
 // A slot holds the entry's number + 1 in its low half and the top half of the name's hash in
 // its high half, so a probe passes other names without reading their entries.
-namespace {
 constexpr std::uint64_t slotFor(std::uint64_t hash, std::uint32_t index)
 {
-    return (hash & 0xffffffff00000000ULL) | (std::uint64_t{index} + 1);
+    return (hash & kTagMask) | (std::uint64_t{index} + 1);
 }
+
+// The home slot of a tag in a table of `capacity` slots: the tag's bits mixed (multiplying by
+// an odd number is one-to-one) and scaled onto the table, so that growing the table needs
+// only the slots, and names that share a home still differ in most of their tag.
+std::size_t homeSlot(std::uint64_t slot, std::size_t capacity)
+{
+    const std::uint32_t mixed = static_cast<std::uint32_t>(slot >> 32) * 0x9e3779b1u;
+    return static_cast<std::size_t>((std::uint64_t{mixed} * capacity) >> 32);
+}
+
 }  // namespace
 
 void NameRegistry::grow()
 {
-    std::vector<std::uint64_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
-    const std::size_t mask = slots.size() - 1;
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        std::size_t slot = entries_[i].hash & mask;
-        while (slots[slot] != 0) slot = (slot + 1) & mask;
-        slots[slot] = slotFor(entries_[i].hash, i);
+    std::vector<std::uint64_t> slots(slots_.empty() ? 1024 : slots_.size() / 2 * 3, 0);
+    const std::size_t capacity = slots.size();
+    for (const std::uint64_t filled : slots_) {
+        if (filled == 0) continue;
+        std::size_t slot = homeSlot(filled, capacity);
+        while (slots[slot] != 0) slot = slot + 1 == capacity ? 0 : slot + 1;
+        slots[slot] = filled;
     }
     slots_.swap(slots);
 }
 
+const char* NameRegistry::storeText(std::string_view name)
+{
+    if (name.size() > textRoom_) {
+        // A long name gets a block of its own; the newest block's room stays for the next ones.
+        if (name.size() > kTextBlock / 4) {
+            textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(name.size()));
+            char* text = textBlocks_.back().get();
+            std::copy(name.begin(), name.end(), text);
+            return text;
+        }
+        textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(kTextBlock));
+        textFree_ = textBlocks_.back().get();
+        textRoom_ = kTextBlock;
+    }
+    char* text = textFree_;
+    std::copy(name.begin(), name.end(), text);
+    textFree_ += name.size();
+    textRoom_ -= name.size();
+    return text;
+}
+
 std::uint32_t NameRegistry::findOrAdd(std::string_view name, bool& added)
 {
-    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    if ((std::size_t{entryCount_} + 1) * 4 > slots_.size() * 3) grow();
     const std::uint64_t hash = seededTextHash(name);
-    const std::uint64_t tag = hash & 0xffffffff00000000ULL;
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = hash & mask;
-    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-        if ((slots_[slot] & 0xffffffff00000000ULL) != tag) continue;
+    const std::uint64_t tag = hash & kTagMask;
+    const std::size_t capacity = slots_.size();
+    std::size_t slot = homeSlot(hash, capacity);
+    for (; slots_[slot] != 0; slot = slot + 1 == capacity ? 0 : slot + 1) {
+        if ((slots_[slot] & kTagMask) != tag) continue;
         const std::uint32_t index = static_cast<std::uint32_t>(slots_[slot]) - 1;
-        if (textOf(entries_[index]) == name) {
+        if (textOf(entry(index)) == name) {
             added = false;
             return index;
         }
     }
-    if (text_.size() + name.size() > UINT32_MAX) throw std::length_error("names exceed 4 GiB");
-    Entry entry;
-    entry.hash = hash;
-    entry.offset = static_cast<std::uint32_t>(text_.size());
-    entry.length = static_cast<std::uint32_t>(name.size());
-    text_.append(name);
-    const auto index = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back(entry);
+    if (name.size() > Entry::kLengthMask) throw std::length_error("name longer than 512 MiB");
+    if (entryCount_ == UINT32_MAX - 1) throw std::length_error("too many names");
+    const std::uint32_t index = entryCount_;
+    if ((index & (kEntryBlock - 1)) == 0) entryBlocks_.push_back(std::make_unique<Entry[]>(kEntryBlock));
+    Entry& made = entry(index);
+    made.text = storeText(name);
+    made.lengthAndFlags = static_cast<std::uint32_t>(name.size());
+    ++entryCount_;
     slots_[slot] = slotFor(hash, index);
     added = true;
     return index;
@@ -126,7 +161,7 @@ std::string NameRegistry::claim(int parent, std::string_view wanted, Kind kind)
         }
     }
     record(index, kind, parent);
-    return std::string(textOf(entries_[index]));
+    return std::string(textOf(entry(index)));
 }
 
 int NameRegistry::addFixed(int parent, std::string_view name)

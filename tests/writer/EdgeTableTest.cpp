@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 using namespace vr2tarn;
@@ -106,6 +107,43 @@ void expectSameAsChainTable(const std::vector<int32_t>& index)
                 }
             }
             start = end + 1;
+        }
+    }
+    // The creating corners as the writer reads them: in order, with their counts before each.
+    std::size_t created = 0;
+    for (std::size_t j = 0; j < index.size(); ++j) {
+        ASSERT_EQ(table.createdBefore(j), created);
+        if (table.createdAt(j)) {
+            ASSERT_EQ(table.edge(created).corner, j);
+            ++created;
+        }
+    }
+    ASSERT_EQ(created, table.size());
+    std::size_t visited = 0;
+    table.forEachEdge(table.size() / 3, table.size(), [&](std::size_t i, int32_t from, int32_t to) {
+        ASSERT_EQ(i, table.size() / 3 + visited++);
+        ASSERT_EQ(from, table.first(i));
+        ASSERT_EQ(to, table.second(i));
+    });
+    ASSERT_EQ(visited, table.size() - table.size() / 3);
+}
+
+TEST(EdgeTableTest, AddRefusesCornersOutOfOrderAndForeignNextCorners)
+{
+    const std::vector<int32_t> index = {0, 1, 2, -1, 2, 1, 3, -1};
+    struct Case {
+        std::size_t corner, next;
+        bool accepted;
+    };
+    // After the edge of corner 1, which passes the corners before 2.
+    for (const Case c : {Case{0, 1, false}, Case{1, 2, false}, Case{2, 0, true}, Case{2, 3, false},
+                         Case{4, 6, false}, Case{5, 6, true}, Case{6, 4, true}, Case{6, 8, false}}) {
+        EdgeTable table(index);
+        table.add(1, 2, table.find(1, 2));
+        if (c.accepted) {
+            EXPECT_NO_THROW(table.add(c.corner, c.next, table.find(index[c.corner], index[c.next]))) << c.corner;
+        } else {
+            EXPECT_THROW(table.add(c.corner, c.next, table.find(0, 0)), std::logic_error) << c.corner << ' ' << c.next;
         }
     }
 }

@@ -827,6 +827,25 @@ int VrmlScanner::appendElements(std::vector<T>& list, VrmlToken& token) {
     }
 }
 
+// Gives back the whole pages of [data + fromByte, data + toByte), whose contents are no
+// longer needed: the part of a large list's storage beyond its last entry (prefaulting ran
+// ahead of the list, and with huge pages a touched page is 2 MB, so that otherwise each large
+// list would keep up to a few megabytes that it never uses), or the part of a list's old
+// storage that has been copied while it grows.
+static void releasePages(void* data, std::size_t fromByte, std::size_t toByte) {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + fromByte + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t end = (start + toByte) & ~(kPage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)data;
+    (void)fromByte;
+    (void)toByte;
+#endif
+}
+
 // Slow path of appending to the list being read: grows it (a large list is expected
 // to be about as large as the previous large one) and prefaults the next stretch of a
 // large list's storage. Afterwards at least four more scalars fit below listLimit_.
@@ -840,12 +859,22 @@ void VrmlScanner::makeListRoom(std::vector<T>& list) {
         if (capacity >= kAdoptListSize) capacity = std::max(capacity, largeListHint_);
         std::vector<T> grown;
         grown.reserve(capacity);
-        listPrefaulted_ = 0;
-        if (capacity >= kPrefaultMin) {
-            listPrefaulted_ = std::min(capacity, size + kPrefaultStep);
-            prefaultPages(grown.data(), listPrefaulted_ * sizeof(T));
+        const bool prefault = capacity >= kPrefaultMin;
+        // The old storage is copied and given back a piece at a time, so that a large list
+        // never holds two whole copies (its growing is the largest moment of reading a mesh).
+        constexpr std::size_t kCopyStep = (std::size_t(2) << 20) / sizeof(T);
+        for (std::size_t from = 0; from < size; from += kCopyStep) {
+            const std::size_t to = std::min(size, from + kCopyStep);
+            if (prefault) prefaultPages(grown.data() + from, (to - from) * sizeof(T));
+            grown.insert(grown.end(), list.begin() + static_cast<std::ptrdiff_t>(from),
+                         list.begin() + static_cast<std::ptrdiff_t>(to));
+            if (to - from == kCopyStep) releasePages(list.data(), from * sizeof(T), to * sizeof(T));
         }
-        grown.assign(list.begin(), list.end());
+        listPrefaulted_ = 0;
+        if (prefault) {
+            listPrefaulted_ = std::min(capacity, size + kPrefaultStep);
+            prefaultPages(grown.data() + size, (listPrefaulted_ - size) * sizeof(T));
+        }
         list.swap(grown);
     } else if (list.capacity() >= kPrefaultMin && listPrefaulted_ < size + 4) {
         const std::size_t from = std::min(listPrefaulted_, size);
@@ -1025,23 +1054,6 @@ bool VrmlScanner::isListNumberStart(char c) {
     return isDigit(c) || c == '-' || c == '+' || c == '.';
 }
 
-// Gives back the pages of a finished large list's storage beyond its last entry: prefaulting
-// ran ahead of the list, and with huge pages a touched page is 2 MB, so that otherwise each
-// large list would keep up to a few megabytes that it never uses.
-static void releaseUnused(void* data, std::size_t usedBytes, std::size_t capacityBytes) {
-#if defined(__linux__) && defined(MADV_DONTNEED)
-    constexpr std::uintptr_t kPage = 4096;
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (start + usedBytes + kPage - 1) & ~(kPage - 1);
-    const std::uintptr_t end = (start + capacityBytes) & ~(kPage - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-#else
-    (void)data;
-    (void)usedBytes;
-    (void)capacityBytes;
-#endif
-}
-
 // The finished list as a value. Large lists hand over their storage; small ones are
 // copied so that the scanner's list keeps its storage for the next value.
 template <typename List, typename Scalar>
@@ -1049,7 +1061,7 @@ std::unique_ptr<List> VrmlScanner::takeList(std::vector<Scalar>& scalars, std::s
     std::unique_ptr<List> list;
     if (scalars.size() >= kAdoptListSize) {
         largeListHint_ = scalars.size();
-        releaseUnused(scalars.data(), scalars.size() * sizeof(Scalar), scalars.capacity() * sizeof(Scalar));
+        releasePages(scalars.data(), scalars.size() * sizeof(Scalar), scalars.capacity() * sizeof(Scalar));
         list = std::make_unique<List>(std::move(scalars));
         scalars = std::vector<Scalar>();
     } else {

@@ -166,7 +166,9 @@ std::string readFile(const fs::path& path)
     return text.str();
 }
 
-// Every corpus world: where --instances changes the file, the world it shows stays the same.
+// Every corpus world: with --instances the file is another one (attributes at their defaults
+// left out, meshes without transforms of their own, instances), but the world it shows stays
+// the same, and both files pass the structural checker.
 TEST(InstanceCorpusTest, EveryWorldShowsTheSameWithInstances)
 {
     // VR2TARN_CORPUS names another corpus folder (a worktree that has no ../shared beside it).
@@ -190,16 +192,14 @@ TEST(InstanceCorpusTest, EveryWorldShowsTheSameWithInstances)
         const ta::ConverterResult instanced = ta::runConverter(world, "--instances");
         ASSERT_EQ(instanced.status, copies.status);
         ++worlds;
+        // A world that does not load, or whose conversion is cut short, is not compared.
+        if (copies.status != 0) continue;
         const std::size_t parentLines = countLines(instanced.scene, "parent -s -nc -r -add ");
-        if (parentLines == 0) {
-            EXPECT_EQ(ta::withoutDateLine(instanced.scene), ta::withoutDateLine(copies.scene));
-            continue;
-        }
         EXPECT_EQ(structuralFaults(copies.scene), "");
         EXPECT_EQ(structuralFaults(instanced.scene), "");
         const std::vector<std::string> expected = worldSignature(ta::Scene(copies.scene));
         EXPECT_EQ(worldSignature(ta::Scene(instanced.scene)), expected);
-        ++instancedWorlds;
+        if (parentLines > 0) ++instancedWorlds;
         instances += parentLines;
         places += expected.size();
     }
@@ -285,8 +285,8 @@ TEST(InstanceAssemblyTest, EveryPlacementShowsThePartWhereTheWorldPutsIt)
         std::printf("%d placements: copies %zu bytes, instances %zu bytes (%.2f x smaller)\n", placements,
                     copies.scene.size(), instanced.scene.size(), ratio);
         // Each placement still writes its own transform, the instance line and, for every box,
-        // the line that puts that place in its shading group.
-        EXPECT_GT(ratio, 4.0);
+        // the full path by which that place joins its shading group.
+        EXPECT_GE(ratio, 10.0);
     }
 }
 

@@ -207,6 +207,60 @@ TEST(InstanceCorpusTest, EveryWorldShowsTheSameWithInstances)
                 instances, places);
 }
 
+// The USE ladder of the hostile-input tests: each level a Group that uses the one before
+// twice, once directly and once in a Transform, every level also at the top. Under --instances
+// each level is written once and instanced twice, so everything but shading-group membership
+// grows linearly with the levels. Membership cannot: the mesh has a place for every path to it,
+// 2^(N+1) - 1 of them, and each place joins its group by its own full path, exactly once.
+TEST(InstanceLadderTest, LevelsAreWrittenOnceAndEveryPlaceJoinsOnce)
+{
+    auto ladder = [](int levels) {
+        std::string world = "#VRML V2.0 utf8\nDEF G0 Shape { geometry Box { } }\n";
+        for (int i = 1; i <= levels; ++i)
+            world += "DEF G" + std::to_string(i) + " Group { children [ USE G" + std::to_string(i - 1) +
+                     " Transform { translation 0 " + std::to_string(i) + " 0 children USE G" + std::to_string(i - 1) +
+                     " } ] }\n";
+        return world;
+    };
+    // The bytes of every line but the `sets` lines, and the members those name.
+    auto cost = [](const std::string& scene, std::size_t& members) {
+        std::size_t bytes = 0;
+        members = 0;
+        std::istringstream lines(scene);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("sets ", 0) != 0) {
+                bytes += line.size() + 1;
+                continue;
+            }
+            std::istringstream words(line);
+            std::string word;
+            for (int skipped = 0; skipped < 4 && words >> word; ++skipped) {}
+            while (words >> word) ++members;
+        }
+        return bytes;
+    };
+    std::size_t bytesAt[2] = {0, 0};
+    const int levels[2] = {5, 10};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(levels[k]);
+        const std::string world = ladder(levels[k]);
+        const ta::ConverterResult instanced = ta::runConverter(world, "--instances");
+        ASSERT_EQ(instanced.status, 0) << instanced.errors;
+        EXPECT_EQ(structuralFaults(instanced.scene), "");
+        EXPECT_EQ(countLines(instanced.scene, "parent -s -nc -r -add "), static_cast<std::size_t>(2 * levels[k]));
+        std::size_t members = 0;
+        bytesAt[k] = cost(instanced.scene, members);
+        EXPECT_EQ(members, (std::size_t{1} << (levels[k] + 1)) - 1);
+        const ta::ConverterResult copies = ta::runConverter(world, "--quiet");
+        ASSERT_EQ(copies.status, 0) << copies.errors;
+        const ta::Scene instancedScene(instanced.scene);
+        EXPECT_TRUE(instancedScene.errors().empty());
+        EXPECT_EQ(worldSignature(instancedScene), worldSignature(ta::Scene(copies.scene)));
+    }
+    EXPECT_LT(bytesAt[1], 3 * bytesAt[0]) << bytesAt[0] << " bytes at " << levels[0] << " levels, " << bytesAt[1]
+                                           << " at " << levels[1];
+}
+
 // The assembly of bench/assembly_world.py: one part of five boxes, each in a Transform with
 // a colour of its own, placed again and again with USE in Transforms on a grid. Under
 // --instances every box lands where the world puts it, in its own colour, and the file is

@@ -40,7 +40,9 @@ void InstancePlaces::addChild(int parent, int child)
 void InstancePlaces::addMember(int place, const std::string& meshName, const std::string& shadingGroup)
 {
     if (place == kNone) return;
-    places_[static_cast<std::size_t>(place)].parts.push_back(Part{"|" + meshName, shadingGroup, kNone});
+    // An empty name: the place is the mesh itself.
+    places_[static_cast<std::size_t>(place)].parts.push_back(
+        Part{meshName.empty() ? std::string() : "|" + meshName, shadingGroup, kNone});
 }
 
 void InstancePlaces::markNotInstanceable(int place)
@@ -49,7 +51,7 @@ void InstancePlaces::markNotInstanceable(int place)
 }
 
 void InstancePlaces::writeInstance(int place, const std::string& parentPath, OutputBuffer& out,
-                                   const std::function<bool()>& admit) const
+                                   const std::function<bool()>& admit)
 {
     out.put("parent -s -nc -r -add \"", path(place), "\" \"", parentPath, "\";\n");
     // The places below are walked with a stack of their new paths: an instance can hold
@@ -66,9 +68,32 @@ void InstancePlaces::writeInstance(int place, const std::string& parentPath, Out
         for (const Part& part : parts) {
             if (part.place != kNone) continue;
             if (!admit()) return;
-            out.put("sets -e -forceElement ", part.shadingGroup, ' ', at, part.relative, ";\n");
+            addPendingMember(part.shadingGroup, at + part.relative, out);
         }
     }
+}
+
+void InstancePlaces::addPendingMember(const std::string& shadingGroup, std::string path, OutputBuffer& out)
+{
+    const auto [entry, first] = pendingIndex_.try_emplace(shadingGroup, pending_.size());
+    if (first) pending_.push_back(PendingGroup{shadingGroup, {}});
+    PendingGroup& group = pending_[entry->second];
+    group.members.push_back(std::move(path));
+    if (group.members.size() >= kMembersPerLine) writeMembers(group, out);
+}
+
+void InstancePlaces::writeMembers(PendingGroup& group, OutputBuffer& out)
+{
+    if (group.members.empty()) return;
+    out.put("sets -e -forceElement ", group.shadingGroup);
+    for (const std::string& member : group.members) out.put(' ', member);
+    out.text(";\n");
+    group.members.clear();
+}
+
+void InstancePlaces::writePendingMembers(OutputBuffer& out)
+{
+    for (PendingGroup& group : pending_) writeMembers(group, out);
 }
 
 }  // namespace vr2tarn

@@ -155,6 +155,8 @@ void SceneWriter::writeGroupTransform(VrmlNode*, const std::string& writtenName,
     if (!writtenName.empty()) out_.put(" -n \"", writtenName, '"');
     if (!parentPath.empty()) out_.put(" -p \"", parentPath, '"');
     out_.text(";\n");
+    // Under --instances attributes at their defaults are not written.
+    if (options_.writeInstances) return;
     const double zeroAngle = 0.0 * options_.angleFactor;
     out_.put("\tsetAttr \".t\" -type \"double3\" ", 0.0, ' ', 0.0, ' ', 0.0, ";\n");
     out_.put("\tsetAttr \".r\" -type \"double3\" ", zeroAngle, ' ', zeroAngle, ' ', zeroAngle, ";\n");
@@ -164,7 +166,9 @@ void SceneWriter::writeGroupTransform(VrmlNode*, const std::string& writtenName,
 void SceneWriter::joinShadingGroup(const std::string& member)
 {
     out_.put("sets -e -forceElement ", currentShadingGroup_, ' ', member, ";\n");
-    if (options_.writeInstances) currentMeshMembers_.emplace_back(currentMeshName_, currentShadingGroup_);
+    // A mesh that is itself the Shape's place joins at the place's own path (no name below it).
+    if (options_.writeInstances)
+        currentMeshMembers_.emplace_back(meshIsShapePlace_ ? std::string() : currentMeshName_, currentShadingGroup_);
 }
 
 bool SceneWriter::placeAgain(VrmlNode* node, const std::string& parentPath, int parentId, int parentPlace)
@@ -359,7 +363,7 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             currentMeshTransform_.clear();
             currentMeshMembers_.clear();
             convertShape(child, nodeName, nodePath);
-            // The Shape's place is its mesh transform, when it has one.
+            // The Shape's place is its mesh transform, or its mesh when that has none.
             if (instancing && !currentMeshTransform_.empty()) {
                 const int place = places_.add(parentPlace, nodePath, currentMeshTransform_);
                 for (const auto& [mesh, group] : currentMeshMembers_) places_.addMember(place, mesh, group);
@@ -392,11 +396,13 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
     // The root's transform is written by the caller under the name the root has.
     const std::string rootName = chooseWrittenName(root);
     enter(root, false, rootName, names_.addFixed(NameRegistry::kNoParent, rootName), InstancePlaces::kNone);
-    // The last node may have passed the scene-file budget inside its own blocks.
+    // The members of instance places still waiting for a full `sets` line are written, and
+    // the last node may have passed the scene-file budget inside its own blocks.
     struct FlushAtEnd {
         SceneWriter& writer;
         ~FlushAtEnd()
         {
+            writer.places_.writePendingMembers(writer.out_);
             writer.admitBytes();
             writer.reportNotGroups();
             writer.flushDiagnostics();

@@ -116,6 +116,9 @@ public:
     // and records both as current; the caller then creates the shape node(s) under it.
     void writeShapeTransform(VrmlNode* shape, const std::string& shapeName, const std::string& parentName,
                              const std::string& parentPath);
+    // The name a Shape's mesh is given before it is made unique: the Shape's own, else one
+    // made from its grouping node's.
+    std::string shapeMeshName(const std::string& shapeName, const std::string& parentName);
 
     void convertBox(VrmlNodeBox& box);
     void convertSphere(VrmlNodeSphere& sphere);
@@ -284,6 +287,9 @@ private:
     std::string currentMeshTransform_;
     int currentMeshTransformId_ = NameRegistry::kNoParent;  // its hierarchy number, for the nodes under it
     std::string currentMeshPath_;
+    // Under --instances a Shape's mesh stands without a transform of its own; then
+    // currentMeshTransform_ names the mesh, which is the Shape's place.
+    bool meshIsShapePlace_ = false;
     std::string currentMaterial_;
     std::string currentShadingGroup_;
     // The meshes of the current Shape that joined a shading group, and the groups.

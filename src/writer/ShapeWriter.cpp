@@ -134,6 +134,21 @@ void SceneWriter::warnUnsupported(const VrmlNodeGeometry& geometry)
 void SceneWriter::nameShapeGeometry(VrmlNode* shape, const std::string& shapeName, const std::string& parentName,
                                     const std::string& parentPath)
 {
+    if (options_.writeInstances) {
+        // Under --instances the mesh stands directly under the Shape's grouping node: an
+        // identity transform of its own would only lengthen the path by which every place of
+        // an instanced part joins its shading group. The mesh is then the Shape's place.
+        logNode(shape, "Geometry");
+        if (verbose()) diag("\n");
+        currentMeshTransformId_ = shapeParent_;
+        int meshId = NameRegistry::kNoParent;
+        currentMeshName_ = names_.claimUniqueChild(shapeParent_, shapeMeshName(shapeName, parentName), meshId);
+        currentMeshTransform_ = currentMeshName_;
+        meshIsShapePlace_ = true;
+        out_.put("createNode mesh -n \"", currentMeshName_, "\" -p \"", parentPath, "\";\n");
+        currentMeshPath_ = parentPath + "|" + currentMeshName_;
+        return;
+    }
     writeShapeTransform(shape, shapeName, parentName, parentPath);
     out_.put("createNode mesh -n \"", currentMeshName_, "\" -p \"", currentMeshTransform_, "\";\n");
     currentMeshPath_ = parentPath + "|" + currentMeshTransform_ + "|" + currentMeshName_;
@@ -145,14 +160,8 @@ void SceneWriter::writeShapeTransform(VrmlNode* shape, const std::string& shapeN
     logNode(shape, "Geometry");
     if (verbose()) diag("\n");
 
-    std::string meshName;
-    if (!shapeName.empty()) {
-        meshName = shapeName;
-    } else if (!parentName.empty()) {
-        meshName = parentName + "Shape" + std::to_string(nextUniqueId());
-    } else {
-        meshName = "shape" + std::to_string(nextUniqueId());
-    }
+    meshIsShapePlace_ = false;
+    const std::string meshName = shapeMeshName(shapeName, parentName);
     // The mesh's transform is named without its path by the mesh's own "-p".
     currentMeshTransformId_ = NameRegistry::kNoParent;
     currentMeshTransform_ = names_.claimUniqueChild(shapeParent_, meshName + "XX" + std::to_string(nextUniqueId()),
@@ -165,6 +174,13 @@ void SceneWriter::writeShapeTransform(VrmlNode* shape, const std::string& shapeN
     if (!parentPath.empty()) out_.put(" -p \"", parentPath, '"');
     out_.text(";\n");
     currentMeshPath_ = parentPath + "|" + currentMeshTransform_;
+}
+
+std::string SceneWriter::shapeMeshName(const std::string& shapeName, const std::string& parentName)
+{
+    if (!shapeName.empty()) return shapeName;
+    if (!parentName.empty()) return parentName + "Shape" + std::to_string(nextUniqueId());
+    return "shape" + std::to_string(nextUniqueId());
 }
 
 }  // namespace vr2tarn

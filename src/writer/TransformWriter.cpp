@@ -159,9 +159,14 @@ void SceneWriter::convertTransform(VrmlNode* node, const std::string& writtenNam
     if (!parentPath.empty()) out_.put(" -p \"", parentPath, '"');
     out_.text(";\n");
 
+    // Under --instances an attribute left at its default is not written: a placement of a
+    // part is then little more than its translation. A transform with animation keeps every
+    // line, as without the option.
+    const bool terse = options_.writeInstances && !isAnimated(transform);
     const VrmlSFVec3f& translation = transform->getTranslation();
-    out_.put("\tsetAttr \".t\" -type \"double3\" ", translation.x(), ' ', translation.y(), ' ', translation.z(),
-             ";\n");
+    if (!terse || translation.x() != 0.0f || translation.y() != 0.0f || translation.z() != 0.0f)
+        out_.put("\tsetAttr \".t\" -type \"double3\" ", translation.x(), ' ', translation.y(), ' ', translation.z(),
+                 ";\n");
     const VrmlSFRotation& rotation = transform->getRotation();
     const VrmlSFVec3f& scale = transform->getScale();
     const double s[3] = {scale.x(), scale.y(), scale.z()};
@@ -175,10 +180,11 @@ void SceneWriter::convertTransform(VrmlNode* node, const std::string& writtenNam
         if (isRotationAnimated(*transform)) {
             // The general form, whatever the axis: its rotate order is the one the curves need.
             writeRotationMatrixLines(out_, matrixFromAxisAngle(rotation), options_.angleFactor);
-        } else {
+        } else if (!terse || rotation.angle() != 0.0f) {
             writeRotationLine(out_, rotation.x(), rotation.y(), rotation.z(), rotation.angle(), options_.angleFactor);
         }
-        out_.put("\tsetAttr \".s\" -type \"double3\" ", scale.x(), ' ', scale.y(), ' ', scale.z(), ";\n");
+        if (!terse || s[0] != 1.0 || s[1] != 1.0 || s[2] != 1.0)
+            out_.put("\tsetAttr \".s\" -type \"double3\" ", scale.x(), ' ', scale.y(), ' ', scale.z(), ";\n");
     } else {
         // R * SR * S * SR^-1 = Q * SH * S: written as rotation, scale and shear.
         const RotationMatrix r = matrixFromAxisAngle(rotation);

@@ -166,7 +166,9 @@ std::string readFile(const fs::path& path)
     return text.str();
 }
 
-// Every corpus world: where --instances changes the file, the world it shows stays the same.
+// Every corpus world: with --instances the file is another one (attributes at their defaults
+// left out, meshes without transforms of their own, instances), but the world it shows stays
+// the same, and both files pass the structural checker.
 TEST(InstanceCorpusTest, EveryWorldShowsTheSameWithInstances)
 {
     // VR2TARN_CORPUS names another corpus folder (a worktree that has no ../shared beside it).
@@ -190,21 +192,73 @@ TEST(InstanceCorpusTest, EveryWorldShowsTheSameWithInstances)
         const ta::ConverterResult instanced = ta::runConverter(world, "--instances");
         ASSERT_EQ(instanced.status, copies.status);
         ++worlds;
+        // A world that does not load, or whose conversion is cut short, is not compared.
+        if (copies.status != 0) continue;
         const std::size_t parentLines = countLines(instanced.scene, "parent -s -nc -r -add ");
-        if (parentLines == 0) {
-            EXPECT_EQ(ta::withoutDateLine(instanced.scene), ta::withoutDateLine(copies.scene));
-            continue;
-        }
         EXPECT_EQ(structuralFaults(copies.scene), "");
         EXPECT_EQ(structuralFaults(instanced.scene), "");
         const std::vector<std::string> expected = worldSignature(ta::Scene(copies.scene));
         EXPECT_EQ(worldSignature(ta::Scene(instanced.scene)), expected);
-        ++instancedWorlds;
+        if (parentLines > 0) ++instancedWorlds;
         instances += parentLines;
         places += expected.size();
     }
     std::printf("%d worlds, %d with instances: %zu instances, %zu mesh places compared\n", worlds, instancedWorlds,
                 instances, places);
+}
+
+// The USE ladder of the hostile-input tests: each level a Group that uses the one before
+// twice, once directly and once in a Transform, every level also at the top. Under --instances
+// each level is written once and instanced twice, so everything but shading-group membership
+// grows linearly with the levels. Membership cannot: the mesh has a place for every path to it,
+// 2^(N+1) - 1 of them, and each place joins its group by its own full path, exactly once.
+TEST(InstanceLadderTest, LevelsAreWrittenOnceAndEveryPlaceJoinsOnce)
+{
+    auto ladder = [](int levels) {
+        std::string world = "#VRML V2.0 utf8\nDEF G0 Shape { geometry Box { } }\n";
+        for (int i = 1; i <= levels; ++i)
+            world += "DEF G" + std::to_string(i) + " Group { children [ USE G" + std::to_string(i - 1) +
+                     " Transform { translation 0 " + std::to_string(i) + " 0 children USE G" + std::to_string(i - 1) +
+                     " } ] }\n";
+        return world;
+    };
+    // The bytes of every line but the `sets` lines, and the members those name.
+    auto cost = [](const std::string& scene, std::size_t& members) {
+        std::size_t bytes = 0;
+        members = 0;
+        std::istringstream lines(scene);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("sets ", 0) != 0) {
+                bytes += line.size() + 1;
+                continue;
+            }
+            std::istringstream words(line);
+            std::string word;
+            for (int skipped = 0; skipped < 4 && words >> word; ++skipped) {}
+            while (words >> word) ++members;
+        }
+        return bytes;
+    };
+    std::size_t bytesAt[2] = {0, 0};
+    const int levels[2] = {5, 10};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(levels[k]);
+        const std::string world = ladder(levels[k]);
+        const ta::ConverterResult instanced = ta::runConverter(world, "--instances");
+        ASSERT_EQ(instanced.status, 0) << instanced.errors;
+        EXPECT_EQ(structuralFaults(instanced.scene), "");
+        EXPECT_EQ(countLines(instanced.scene, "parent -s -nc -r -add "), static_cast<std::size_t>(2 * levels[k]));
+        std::size_t members = 0;
+        bytesAt[k] = cost(instanced.scene, members);
+        EXPECT_EQ(members, (std::size_t{1} << (levels[k] + 1)) - 1);
+        const ta::ConverterResult copies = ta::runConverter(world, "--quiet");
+        ASSERT_EQ(copies.status, 0) << copies.errors;
+        const ta::Scene instancedScene(instanced.scene);
+        EXPECT_TRUE(instancedScene.errors().empty());
+        EXPECT_EQ(worldSignature(instancedScene), worldSignature(ta::Scene(copies.scene)));
+    }
+    EXPECT_LT(bytesAt[1], 3 * bytesAt[0]) << bytesAt[0] << " bytes at " << levels[0] << " levels, " << bytesAt[1]
+                                           << " at " << levels[1];
 }
 
 // The assembly of bench/assembly_world.py: one part of five boxes, each in a Transform with
@@ -285,8 +339,8 @@ TEST(InstanceAssemblyTest, EveryPlacementShowsThePartWhereTheWorldPutsIt)
         std::printf("%d placements: copies %zu bytes, instances %zu bytes (%.2f x smaller)\n", placements,
                     copies.scene.size(), instanced.scene.size(), ratio);
         // Each placement still writes its own transform, the instance line and, for every box,
-        // the line that puts that place in its shading group.
-        EXPECT_GT(ratio, 4.0);
+        // the full path by which that place joins its shading group.
+        EXPECT_GE(ratio, 10.0);
     }
 }
 

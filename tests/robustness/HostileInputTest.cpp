@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "SceneFileChecker.h"
@@ -149,10 +150,17 @@ TEST_F(HostileInputTest, ExponentialWorldsEndAtABudget)
         fan += "PROTO P" + std::to_string(i) + " [ ] { Group { children [ P" + std::to_string(i - 1) + " { } P" +
                std::to_string(i - 1) + " { } ] } }\n";
     fan += "P40 { }\n";
-    for (const auto& [name, world] : {std::pair{"ladder", ladder}, std::pair{"fan", fan}}) {
-        SCOPED_TRACE(name);
+    // With --instances too: the ladder's levels are then written once each, but its mesh has
+    // a place for every path to it and each place joins its shading group by its own path; the
+    // fan-out's PROTO instances are separate nodes, written as copies.
+    for (const auto& [name, world, option] :
+         {std::tuple{"ladder", ladder, ""}, std::tuple{"fan", fan, ""}, std::tuple{"ladder", ladder, "--instances"},
+          std::tuple{"fan", fan, "--instances"}}) {
+        SCOPED_TRACE(std::string(name) + " " + option);
         writeFile(folder_ / "in.wrl", world);
-        const ProgramRun run = runProgram(folder_, {"-d", "-i", "in.wrl", "-o", "out.ta"});
+        std::vector<std::string> arguments{"-d", "-i", "in.wrl", "-o", "out.ta"};
+        if (*option != '\0') arguments.push_back(option);
+        const ProgramRun run = runProgram(folder_, arguments);
         EXPECT_EQ(run.status, 1) << run.errors.substr(0, 2000);
         EXPECT_NE(run.errors.find("budget"), std::string::npos) << run.errors.substr(0, 2000);
         EXPECT_EQ(structuralFaults(folder_ / "out.ta"), "");

@@ -207,17 +207,16 @@ void Scene::parseStatement(const Words& words)
         connection.to = plugs[1];
         connections_.push_back(connection);
     } else if (command == "sets") {
-        // sets -e -forceElement SG MEMBER
-        if (words.size() != 5) {
+        // sets -e -forceElement SG MEMBER...
+        if (words.size() < 5) {
             errors_.push_back("unexpected sets statement");
             return;
         }
-        const Node* member = find(words[4].first);
-        if (member == nullptr) {
-            errors_.push_back("sets member not found: " + words[4].first);
-            return;
+        for (std::size_t i = 4; i < words.size(); ++i) {
+            const Node* member = find(words[i].first);
+            if (member == nullptr) errors_.push_back("sets member not found: " + words[i].first);
+            else memberToGroup_[member->path] = words[3].first;
         }
-        memberToGroup_[member->path] = words[3].first;
     } else if (command == "parent") {
         addInstance(words);
     } else if (command == "currentUnit") {

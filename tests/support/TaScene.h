@@ -131,7 +131,7 @@ public:
     const Node& dataOf(const Node& node) const;
     bool sameNode(const Node* a, const Node* b) const;
     const std::vector<Connection>& connections() const { return connections_; }
-    // Shading group of each `sets -e -forceElement SG MEMBER`, by the member's node index.
+    // Shading group of each member of `sets -e -forceElement SG MEMBER...`, by the member's node index.
     std::string shadingGroupOf(const Node& node) const;
 
     const Node* byPath(const std::string& path) const;

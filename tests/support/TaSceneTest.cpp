@@ -202,19 +202,23 @@ TEST(TaSceneTest, InstancesHaveAPlaceForEveryPath)
                           "parent -s -nc -r -add \"|root|A|Part\" \"|root|B\";\n"
                           "setAttr \"|root|B|Part.t\" -type \"double3\" 0 0 2;\n"
                           "createNode transform -n \"Late\" -p \"|root|A|Part\";\n"
-                          "sets -e -forceElement initialShadingGroup |root|B|Part|PartShape;\n");
+                          "createNode transform -n \"C\" -p \"|root\";\n"
+                          "parent -s -nc -r -add \"|root|A|Part\" \"|root|C\";\n"
+                          "sets -e -forceElement initialShadingGroup |root|B|Part|PartShape |root|C|Part|PartShape;\n");
     ASSERT_TRUE(scene.errors().empty()) << scene.errors().front();
     const ta::Node* first = scene.byPath("|root|A|Part|PartShape");
     const ta::Node* second = scene.byPath("|root|B|Part|PartShape");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(scene.sameNode(first, second));
-    EXPECT_EQ(scene.ofType("mesh").size(), 2u);
+    EXPECT_EQ(scene.ofType("mesh").size(), 3u);
     // The translate set through the second path belongs to the one node.
     expectNear(scene.worldVertices(*first).at(0), {1, 0, 2});
     expectNear(scene.worldVertices(*second).at(0), {0, 5, 2});
     EXPECT_EQ(scene.shadingGroupOf(*first), "");
     EXPECT_EQ(scene.shadingGroupOf(*second), "initialShadingGroup");
+    // One `sets` line can name several members: each joins.
+    EXPECT_EQ(scene.shadingGroupOf(*scene.byPath("|root|C|Part|PartShape")), "initialShadingGroup");
     EXPECT_NE(scene.byPath("|root|B|Part|Late"), nullptr);
     // The bare name still names the node, at the path it was created at.
     EXPECT_EQ(scene.byName("PartShape"), first);

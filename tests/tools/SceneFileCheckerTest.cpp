@@ -301,12 +301,15 @@ TEST(SceneFileChecker, ChecksAnimationCurves) {
 }  // namespace
 
 // A node placed again with `parent -add`: its new places resolve through the instance, the
-// name must be free under the new parent, and a node never goes under itself.
+// name must be free under the new parent, a node never goes under itself, and every member
+// of a `sets` line is a mesh place that exists.
 TEST(SceneFileChecker, ChecksInstances) {
     const std::string instance =
         "createNode transform -n \"t2\" -p \"|root\";\n"
         "parent -s -nc -r -add \"|root|t1\" \"|root|t2\";\n"
-        "sets -e -forceElement Mat4SG |root|t2|t1|t1Shape5XX6|t1Shape5;\n"
+        "createNode transform -n \"t4\" -p \"|root\";\n"
+        "parent -s -nc -r -add \"|root|t1\" \"|root|t4\";\n"
+        "sets -e -forceElement Mat4SG |root|t2|t1|t1Shape5XX6|t1Shape5 |root|t4|t1|t1Shape5XX6|t1Shape5;\n"
         "createNode transform -n \"t3\" -p \"|root|t2|t1\";\n"
         "select \"lambert1\";";
     const std::string valid = replaced(kValid, "select \"lambert1\";", instance);
@@ -322,8 +325,11 @@ TEST(SceneFileChecker, ChecksInstances) {
         {"unknown node", "\"|root|t1\" \"|root|t2\"", "\"|root|t9\" \"|root|t2\"", "'|root|t9' not created"},
         {"new parent not a transform", "\"|root|t1\" \"|root|t2\"", "\"|root|t1\" \"Mat4SG\"", "transform 'Mat4SG'"},
         {"wrong form", "parent -s -nc -r -add", "parent -add", "parent must read"},
-        {"member at a place that does not exist", "|root|t2|t1|t1Shape5XX6|t1Shape5;", "|root|t2|t1Shape5XX6|t1Shape5;",
+        {"member at a place that does not exist", "|root|t2|t1|t1Shape5XX6|t1Shape5 ", "|root|t2|t1Shape5XX6|t1Shape5 ",
          "not created before"},
+        {"later member at a place that does not exist", "|root|t4|t1|t1Shape5XX6|t1Shape5;",
+         "|root|t4|t1Shape5XX6|t1Shape5;", "not created before"},
+        {"no member", "|root|t2|t1|t1Shape5XX6|t1Shape5 |root|t4|t1|t1Shape5XX6|t1Shape5;", ";", "sets must read"},
         {"child created twice through an instance", "createNode transform -n \"t3\" -p \"|root|t2|t1\";",
          "createNode transform -n \"t1Shape5XX6\" -p \"|root|t2|t1\";", "created twice"},
     };

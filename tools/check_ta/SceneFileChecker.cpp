@@ -515,17 +515,20 @@ private:
         }
     }
 
+    // One or more meshes join a group: every member is a mesh place made before.
     void sets(int lineNumber, const std::vector<Word>& w) {
-        if (w.size() != 5 || w[1].text != "-e" || w[2].text != "-forceElement")
-            return fault(lineNumber, "sets must read: sets -e -forceElement GROUP MESH");
+        if (w.size() < 5 || w[1].text != "-e" || w[2].text != "-forceElement")
+            return fault(lineNumber, "sets must read: sets -e -forceElement GROUP MESH...");
         const std::string& group = w[3].text;
         if (group != "initialShadingGroup" && types_[group] != "shadingEngine")
             fault(lineNumber, "shading group '" + group + "' not created before");
         bareReference(lineNumber, group);
-        const std::string& mesh = w[4].text;
-        if (mesh[0] != '|') bareReference(lineNumber, mesh);
-        const bool known = mesh[0] == '|' ? typeOf(mesh) == "mesh" : types_[mesh] == "mesh";
-        if (!known) fault(lineNumber, "mesh '" + mesh + "' not created before");
+        for (std::size_t i = 4; i < w.size(); ++i) {
+            const std::string& mesh = w[i].text;
+            if (mesh[0] != '|') bareReference(lineNumber, mesh);
+            const bool known = mesh[0] == '|' ? typeOf(mesh) == "mesh" : types_[mesh] == "mesh";
+            if (!known) fault(lineNumber, "mesh '" + mesh + "' not created before");
+        }
     }
 
     void connectAttr(int lineNumber, const std::vector<Word>& w) {

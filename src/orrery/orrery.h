@@ -30,6 +30,7 @@
 #include "orrery/field/VrmlValueBlock.h"
 #include "orrery/media/MediaImage.h"
 #include "orrery/media/MediaSound.h"
+#include "orrery/node/Diagnostics.h"
 #include "orrery/node/Doc.h"
 #include "orrery/node/DocumentLoader.h"
 #include "orrery/node/Limits.h"

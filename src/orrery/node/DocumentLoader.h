@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orrery {
@@ -39,6 +40,12 @@ public:
     // holds the document's top-level nodes, or is null when it has none. `failure`, when
     // given, receives why no nodes came.
     virtual std::unique_ptr<VrmlMFNode> readWorld(Doc* doc, VrmlScope* scope, std::string* failure = nullptr) = 0;
+
+    // Parses a document held in memory as if it had been read from `doc`'s url, which
+    // relative urls in it are resolved against. The default reads nothing ("this loader
+    // reads no documents from memory").
+    virtual std::unique_ptr<VrmlMFNode> readWorldFromMemory(std::string_view bytes, Doc* doc, VrmlScope* scope,
+                                                            std::string* failure = nullptr);
 
     // Reads the first url of an Inline's list (each relative to base) that yields nodes. A
     // failing url other than the last is reported with `failureFormat` (url, reason).

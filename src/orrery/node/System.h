@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "orrery/node/Diagnostics.h"
+
 #if defined(__GNUC__) || defined(__clang__)
 #define ORRERY_PRINTF_FORMAT(fmtIndex, firstArg) __attribute__((format(printf, fmtIndex, firstArg)))
 #else
@@ -40,6 +42,11 @@ public:
 
     // An error whose text is already made (any bytes, written as they are).
     void errorText(std::string_view text);
+
+    // A message whose place is known: `printed` goes through the error or warning channel
+    // like any message of that severity (a warning gets its prefix), and `record` goes to
+    // the diagnostic log in force on this thread, if any.
+    void report(Diagnostic record, std::string_view printed);
 
     void verror(const char* format, va_list args);
     void vwarning(const char* format, va_list args);

@@ -15,8 +15,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "orrery/node/Diagnostics.h"
 #include "orrery/node/DocumentLoader.h"
 #include "orrery/node/Limits.h"
 
@@ -65,6 +67,17 @@ public:
 
     // Loads a world, or binds a Viewpoint by name when the url is "#name".
     bool loadWorld(const char* url, const char* localCopy = nullptr);
+    // Loads a world from bytes in memory (a VRML file's text, or that text gzip-compressed)
+    // as if read from `baseUrl`: relative urls of Inlines, EXTERNPROTOs and textures
+    // resolve against its directory (null or "": the current directory). The bytes are
+    // read during the call only. The result is loadStatus().
+    LoadStatus loadFromMemory(std::string_view bytes, const char* baseUrl = nullptr);
+
+    // How much of the world the last load (loadWorld, loadFromMemory or the constructor's)
+    // read; Failed before any load. A failed load leaves the world shown before.
+    LoadStatus loadStatus() const { return loadStatus_; }
+    // The errors and warnings of the last load, in the order they were written.
+    const std::vector<Diagnostic>& diagnostics() const { return diagnostics_.records(); }
     // The first url of the list that loads (used by Anchor); parameters may be null.
     bool loadFirstUrl(const VrmlMFString* urls, const VrmlMFString* parameters);
     // Installs a world: the scene takes over the scope and the documents (any may be
@@ -198,6 +211,10 @@ private:
         std::string eventIn;
     };
 
+    // Starts a new load, reads the document through `read` and installs its world; false
+    // (the world shown stays) when it gives no nodes.
+    bool loadDocument(std::unique_ptr<Doc> document, const char* url, bool isLocalCopy,
+                      const std::function<std::unique_ptr<VrmlMFNode>(Doc*, VrmlScope*)>& read);
     void removeFrom(NodeList& list, VrmlNode* node);
     // Takes the nodes the loader found holding themselves; they belong to the world shown.
     void takeCycleAnchors();
@@ -213,6 +230,8 @@ private:
     VrmlNodeGroup* root_ = nullptr;  // owned by the scene (one reference held)
     std::unique_ptr<DocumentLoader> loader_;
     LoadBudget budget_;
+    DiagnosticLog diagnostics_;  // the records of the last load
+    LoadStatus loadStatus_ = LoadStatus::Failed;
     std::unique_ptr<VrmlScope> scope_;
     bool modified_ = false;
     // Set while the scene is taken apart: its lists are cleared whole afterwards, so nodes

@@ -1,6 +1,8 @@
-// Everything a program using Orrery needs, in one include: the scene and its loading, the
-// node model with the built-in node classes, field values, budgets, the message channel and
-// the version.
+/// @file
+/// Everything a program using Orrery needs, in one include: the scene and its loading
+/// (VrmlScene, the entry point), the load's records (Diagnostic, LoadStatus), the node
+/// model with the built-in node classes, field values, budgets, the message channel and the
+/// version.
 #pragma once
 
 #include "orrery/OrreryVersion.h"

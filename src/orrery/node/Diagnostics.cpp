@@ -30,7 +30,6 @@ void DiagnosticLog::clear()
     records_.clear();
     incomplete_ = false;
     worldUrl_.clear();
-    reading_.clear();
 }
 
 void DiagnosticLog::add(Diagnostic record)
@@ -64,7 +63,7 @@ DiagnosticLog::ReadingDocument::ReadingDocument(std::string url, std::function<i
 
 DiagnosticLog::ReadingDocument::~ReadingDocument()
 {
-    if (log_) log_->reading_.pop_back();
+    if (log_ && !log_->reading_.empty()) log_->reading_.pop_back();
 }
 
 }  // namespace orrery

@@ -60,7 +60,7 @@ public:
     /// Whether part of the world was lost (see LoadStatus::Partial).
     bool incomplete() const { return incomplete_; }
 
-    /// Starts the log of a new load: no records, nothing lost.
+    /// Starts the log of a new load: no records, nothing lost, no world url.
     void clear();
     /// Adds a record; an empty url and a 0 line are filled from the document being read
     /// (ReadingDocument), or the url from the log's world url.

@@ -10,6 +10,7 @@
 #include "orrery/node/Diagnostics.h"
 #include "orrery/node/Limits.h"
 #include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/node/VrmlNodeProto.h"
 #include "orrery/node/VrmlScene.h"
 #include "orrery/nodes/VrmlNodeInline.h"
 #include "support/SceneTestSupport.h"
@@ -181,13 +182,16 @@ std::size_t inlineChildren(VrmlScene& scene, std::size_t index)
     return node ? node->childCount() : 0;
 }
 
-// A world in memory, plain or compressed, reads its relative Inline beside the base url
-// (which names no existing file), and shows that url as its own.
-TEST(LoadFromMemory, RelativeInlineResolvesAgainstTheBaseUrl)
+// A world in memory, plain or compressed, reads its relative Inline and EXTERNPROTO beside
+// the base url (which names no existing file), and shows that url as its own (the base
+// its textures are read against).
+TEST(LoadFromMemory, RelativeUrlsResolveAgainstTheBaseUrl)
 {
     TempWorldDir dir;
     dir.writeWorld("models/part.wrl", "Shape { geometry Box { } }\nShape { geometry Sphere { } }\n");
-    const std::string text = "#VRML V2.0 utf8\nGroup { }\nInline { url \"part.wrl\" }\n";
+    dir.writeWorld("models/lib/posts.wrl", "PROTO Post [ ] { Shape { geometry Cylinder { } } }\n");
+    const std::string text = "#VRML V2.0 utf8\nEXTERNPROTO Post [ ] \"lib/posts.wrl#Post\"\nPost { }\n"
+                             "Inline { url \"part.wrl\" }\n";
     const std::string base = dir.file("models/in-memory.wrl");
     for (const std::string& bytes : {text, gzip(text)}) {
         SCOPED_TRACE(bytes == text ? "plain" : "gzip");
@@ -196,6 +200,9 @@ TEST(LoadFromMemory, RelativeInlineResolvesAgainstTheBaseUrl)
         EXPECT_EQ(scene.loadFromMemory(bytes, base.c_str()), LoadStatus::Whole) << capture.all();
         EXPECT_EQ(scene.urlText(), base);
         ASSERT_EQ(scene.root()->childCount(), 2u);
+        VrmlNodeProto* post = scene.root()->child(0)->asProto();
+        ASSERT_NE(post, nullptr);
+        EXPECT_NE(post->firstNode(), nullptr);
         EXPECT_EQ(inlineChildren(scene, 1), 2u);
         EXPECT_TRUE(scene.diagnostics().empty()) << describe(scene.diagnostics());
     }

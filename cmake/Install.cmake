@@ -49,7 +49,8 @@ install(CODE "
   file(INSTALL \"${PROJECT_BINARY_DIR}/orrery.pc\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
 ")
 
-# The manual page, bash completion, and the README with the licence and the changelog.
+# The manual page, bash completion, and the README with the licence, the changelog and the
+# walk-through of the library.
 install(FILES doc/vr2tarn.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES doc/bash-completion/vr2tarn DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
-install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md LICENSE CHANGELOG.md docs/using-orrery.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,6 +1,8 @@
-// Everything a program using Orrery needs, in one include: the scene and its loading, the
-// node model with the built-in node classes, field values, budgets, the message channel and
-// the version.
+/// @file
+/// Everything a program using Orrery needs, in one include: the scene and its loading
+/// (VrmlScene, the entry point), the load's records (Diagnostic, LoadStatus), the node
+/// model with the built-in node classes, field values, budgets, the message channel and the
+/// version.
 #pragma once
 
 #include "orrery/OrreryVersion.h"
@@ -30,6 +32,7 @@
 #include "orrery/field/VrmlValueBlock.h"
 #include "orrery/media/MediaImage.h"
 #include "orrery/media/MediaSound.h"
+#include "orrery/node/Diagnostics.h"
 #include "orrery/node/Doc.h"
 #include "orrery/node/DocumentLoader.h"
 #include "orrery/node/Limits.h"

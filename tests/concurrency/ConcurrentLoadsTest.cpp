@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "orrery/node/Diagnostics.h"
+#include "orrery/node/System.h"
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/node/VrmlNodeProto.h"
 #include "orrery/node/VrmlScene.h"
@@ -22,7 +24,8 @@ using namespace orrery;
 namespace {
 
 // Worlds that reach every shared part of a load: PROTOs declared in PROTOs, an EXTERNPROTO
-// from another file, Inlines (one inlining another), DEF/USE, ROUTEs and the built-ins.
+// from another file, Inlines (one inlining another), DEF/USE, ROUTEs and the built-ins; and
+// one whose load has messages (a warning, a missing Inline, a parse error).
 struct WorldFile {
     const char* name;
     const char* text;
@@ -64,8 +67,12 @@ DEF I PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 1 1 1 ] }
 ROUTE C.fraction_changed TO I.set_fraction
 ROUTE I.value_changed TO T.set_translation
 )"},
+    {"broken.wrl", R"(#VRML V2.0 utf8
+Transform { translation 1e39 0 0 children Inline { url "absent.wrl" } }
+Group { children [ Shape { } ] ] }
+)"},
 };
-const char* const kWorlds[] = {"protos.wrl", "extern.wrl", "inlines.wrl", "animated.wrl"};
+const char* const kWorlds[] = {"protos.wrl", "extern.wrl", "inlines.wrl", "animated.wrl", "broken.wrl"};
 
 // The world as loaded: each node's VRML text, and the nodes an Inline or a PROTO instance
 // holds (which that text does not show), nested.
@@ -87,13 +94,28 @@ std::string loadAndDescribe(const std::string& path)
 {
     VrmlScene scene(path.c_str());
     std::ostringstream out;
-    out << (scene.loadSucceeded() ? "loaded\n" : "failed\n");
+    out << (scene.loadSucceeded() ? "loaded\n" : "failed\n") << loadStatusName(scene.loadStatus()) << '\n';
+    // The load's own records: another thread's messages never land in them.
+    for (const Diagnostic& record : scene.diagnostics())
+        out << severityName(record.severity) << ' ' << record.url << ':' << record.line << ':' << record.column << ": "
+            << record.text << '\n';
     describe(scene.root(), out);
     return out.str();
 }
 
+// Drops every message: the records are what the tests compare, and the broken world's
+// messages from many loads would only fill the test's output. Writing nothing, it is safe
+// from any thread.
+class SilentSystem : public System {
+protected:
+    void writeText(Channel, std::string_view) override {}
+};
+
 class ConcurrentLoads : public ::testing::Test {
 protected:
+    void SetUp() override { systemServices = &silent_; }
+    void TearDown() override { systemServices = previous_; }
+
     static void SetUpTestSuite()
     {
         directory_ = std::filesystem::temp_directory_path() / ("orrery_concurrent_" + std::to_string(::getpid()));
@@ -107,6 +129,8 @@ protected:
     static std::string path(const char* name) { return (directory_ / name).string(); }
 
     static inline std::filesystem::path directory_;
+    SilentSystem silent_;
+    System* previous_ = systemServices;
 };
 
 TEST_F(ConcurrentLoads, EachThreadGetsWhatOneThreadGets)
@@ -153,6 +177,7 @@ TEST_F(ConcurrentLoads, BudgetsAreEachScenesOwn)
         scene.setBudgets(limits);
         scene.loadWorld(world.c_str());
         EXPECT_TRUE(scene.loadBudget().exhausted());
+        EXPECT_EQ(scene.loadStatus(), LoadStatus::Partial);
     });
     std::string other;
     std::thread unlimited([&] { other = loadAndDescribe(world); });

@@ -1,8 +1,8 @@
-// A list of node references. Every non-null entry holds one counted reference to its node;
-// null entries are allowed. The array grows geometrically and never shrinks; a long list
-// keeps an index of its entries, so that adding one is not a scan of the whole list.
-// Its operations count and print nodes, so they are defined with the node model
-// (node/VrmlMFNode.cpp).
+/// @file
+/// A list of node references (MFNode). Every non-null entry holds one counted reference to
+/// its node; null entries are allowed. The array grows geometrically and never shrinks; a
+/// long list keeps an index of its entries, so that adding one is not a scan of the whole
+/// list. Its operations count and print nodes, so they are defined with the node model.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -17,9 +17,9 @@ class VrmlNode;
 class VrmlMFNode : public VrmlField {
 public:
     VrmlMFNode() = default;
-    // n entries taken from nodes (each retained), or n null entries when nodes is null.
+    /// n entries taken from nodes (each retained), or n null entries when nodes is null.
     VrmlMFNode(size_t n, VrmlNode* const* nodes);
-    // Exactly one entry.
+    /// Exactly one entry.
     explicit VrmlMFNode(VrmlNode* node);
     VrmlMFNode(const VrmlMFNode& other);
     VrmlMFNode& operator=(const VrmlMFNode& other);
@@ -30,18 +30,18 @@ public:
     VrmlNode* get(size_t i) const { return nodes_[i]; }
     VrmlNode* operator[](size_t i) const { return nodes_[i]; }
 
-    // Whether an entry is this very node (pointer equality; null matches a null entry).
+    /// Whether an entry is this very node (pointer equality; null matches a null entry).
     bool contains(const VrmlNode* node) const;
-    // Appends the node unless it is already in the list.
+    /// Appends the node unless it is already in the list.
     void add(VrmlNode* node);
-    // Takes out the first entry equal to the node, keeping the others in order.
+    /// Takes out the first entry equal to the node, keeping the others in order.
     void remove(const VrmlNode* node);
-    // Takes out every entry, the last first, releasing each as it goes.
+    /// Takes out every entry, the last first, releasing each as it goes.
     void removeAllFromBack();
 
     VrmlMFNode* clone() const override;
-    // One entry: the node as the VRML text writer prints it at indent 0, then a line break.
-    // Otherwise "[", each node so, "]". A null entry prints "NULL".
+    /// One entry: the node as the VRML text writer prints it at indent 0, then a line break.
+    /// Otherwise "[", each node so, "]". A null entry prints "NULL".
     std::ostream& print(std::ostream& out) const override;
     VrmlFieldType type() const override;
 
@@ -51,7 +51,7 @@ public:
 private:
     void releaseAll();
     void growTo(size_t capacity);
-    // The index of entries, built once the list is long enough to need it.
+    /// The index of entries, built once the list is long enough to need it.
     void indexEntries();
 
     static constexpr size_t kIndexFrom = 32;

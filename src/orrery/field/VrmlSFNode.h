@@ -1,6 +1,6 @@
-// A single node reference (or none). Holds one counted reference to its node. Its
-// operations count and print nodes, so they are defined with the node model
-// (node/VrmlSFNode.cpp).
+/// @file
+/// A single node reference (SFNode), or none. Holds one counted reference to its node. Its
+/// operations count and print nodes, so they are defined with the node model.
 #pragma once
 #include "orrery/field/VrmlField.h"
 
@@ -16,12 +16,12 @@ public:
     ~VrmlSFNode() override;
 
     VrmlNode* get() const { return node_; }
-    // Releases the old node and retains the new one (either may be null).
+    /// Releases the old node and retains the new one (either may be null).
     void set(VrmlNode* node);
 
     VrmlSFNode* clone() const override;
-    // The node as the VRML text writer prints it at indent 0, then a line break;
-    // "NULL" and a line break when there is no node.
+    /// The node as the VRML text writer prints it at indent 0, then a line break;
+    /// "NULL" and a line break when there is no node.
     std::ostream& print(std::ostream& out) const override;
     VrmlFieldType type() const override;
 

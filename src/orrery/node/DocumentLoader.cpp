@@ -1,5 +1,7 @@
 #include "orrery/node/DocumentLoader.h"
 
+#include "orrery/field/VrmlMFNode.h"
+
 namespace orrery {
 
 namespace {
@@ -9,6 +11,13 @@ namespace {
 thread_local DocumentLoader* loaderInForce = nullptr;
 
 }  // namespace
+
+std::unique_ptr<VrmlMFNode> DocumentLoader::readWorldFromMemory(std::string_view, Doc*, VrmlScope*,
+                                                                std::string* failure)
+{
+    if (failure) *failure = "this loader reads no documents from memory";
+    return nullptr;
+}
 
 DocumentLoader* DocumentLoader::inForce() { return loaderInForce; }
 

@@ -27,6 +27,19 @@ std::string formatText(const char* format, va_list args)
 
 System defaultSystem;
 
+// Keeps an error or warning in the diagnostic log in force on this thread, if any: the
+// text without the "Error: " prefix and the closing line break (the severity says the one,
+// the record ends where the other stood).
+void recordMessage(Severity severity, std::string_view text)
+{
+    DiagnosticLog* log = DiagnosticLog::inForce();
+    if (!log) return;
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (severity == Severity::Error && text.substr(0, 7) == "Error: ") text.remove_prefix(7);
+    if (text.empty()) return;
+    log->add(Diagnostic{severity, {}, 0, 0, std::string(text)});
+}
+
 } // namespace
 
 System* systemServices = &defaultSystem;
@@ -76,14 +89,31 @@ void System::debug(const char* format, ...)
 
 void System::verror(const char* format, va_list args)
 {
-    writeText(Channel::Error, formatText(format, args));
+    const std::string text = formatText(format, args);
+    writeText(Channel::Error, text);
+    recordMessage(Severity::Error, text);
 }
 
-void System::errorText(std::string_view text) { writeText(Channel::Error, text); }
+void System::errorText(std::string_view text)
+{
+    writeText(Channel::Error, text);
+    recordMessage(Severity::Error, text);
+}
 
 void System::vwarning(const char* format, va_list args)
 {
-    writeText(Channel::Warning, "Warning: " + formatText(format, args));
+    const std::string text = formatText(format, args);
+    writeText(Channel::Warning, "Warning: " + text);
+    recordMessage(Severity::Warning, text);
+}
+
+void System::report(Diagnostic record, std::string_view printed)
+{
+    if (record.severity == Severity::Error)
+        writeText(Channel::Error, printed);
+    else
+        writeText(Channel::Warning, "Warning: " + std::string(printed));
+    if (DiagnosticLog* log = DiagnosticLog::inForce()) log->add(std::move(record));
 }
 
 void System::vstatus(const char* format, va_list args)

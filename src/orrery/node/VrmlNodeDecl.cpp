@@ -7,6 +7,7 @@
 #include "orrery/field/VrmlMFNode.h"
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/field/VrmlSFString.h"
+#include "orrery/node/Diagnostics.h"
 #include "orrery/node/DocumentLoader.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlNode.h"
@@ -236,7 +237,19 @@ void VrmlNodeDecl::fetchExtern(DocumentLoader& documents)
 {
     fetched_ = true;
     VrmlNodeDecl* loaded = documents.readProto(externUrl_.get(), externDoc_.get());
-    if (!loaded) return;
+    if (!loaded) {
+        // Its instances stay empty. The message channel has said so only for urls before
+        // the last; the load's records say it for the declaration.
+        if (DiagnosticLog* log = DiagnosticLog::inForce()) {
+            const char* firstUrl = externUrl_ && externUrl_->size() > 0 ? externUrl_->get(0) : nullptr;
+            log->add(Diagnostic{Severity::Warning, externDoc_ && externDoc_->urlText() ? externDoc_->urlText() : "", 0,
+                                0,
+                                "couldn't load EXTERNPROTO " + std::string(name()) + " from '" +
+                                    std::string(firstUrl ? firstUrl : "") + "'"});
+            log->markIncomplete();
+        }
+        return;
+    }
 
     // A built-in declaration (an url naming a standard type) keeps its interface;
     // taking it over would strip that type for every later node. Any other is shared:

@@ -12,6 +12,7 @@
 #include "orrery/field/VrmlSFBool.h"
 #include "orrery/field/VrmlSFNode.h"
 #include "orrery/field/VrmlSFString.h"
+#include "orrery/node/Diagnostics.h"
 #include "orrery/node/Doc.h"
 #include "orrery/node/Limits.h"
 #include "orrery/node/OutputFile.h"
@@ -124,11 +125,31 @@ bool VrmlScene::loadWorld(const char* url, const char* localCopy)
 
     auto document = localCopy ? std::make_unique<Doc>(localCopy, nullptr)
                               : std::make_unique<Doc>(url, urlDoc_.get());
+    return loadDocument(std::move(document), url, localCopy != nullptr,
+                        [this](Doc* doc, VrmlScope* scope) { return loader_->readWorld(doc, scope, &loadFailure_); });
+}
+
+LoadStatus VrmlScene::loadFromMemory(std::string_view bytes, const char* baseUrl)
+{
+    const char* url = baseUrl ? baseUrl : "";
+    loadDocument(std::make_unique<Doc>(url, nullptr), url, false, [this, bytes](Doc* doc, VrmlScope* scope) {
+        return loader_->readWorldFromMemory(bytes, doc, scope, &loadFailure_);
+    });
+    return loadStatus_;
+}
+
+bool VrmlScene::loadDocument(std::unique_ptr<Doc> document, const char* url, bool isLocalCopy,
+                             const std::function<std::unique_ptr<VrmlMFNode>(Doc*, VrmlScope*)>& read)
+{
     // What the loader found in the world shown so far goes with that world; then the new
-    // load starts from nothing, its count included.
+    // load starts from nothing, its count and its records included.
     takeCycleAnchors();
     loader_->beginLoad();
     budget_.reset();
+    diagnostics_.clear();
+    diagnostics_.setWorldUrl(document->urlText() ? document->urlText() : "");
+    loadStatus_ = LoadStatus::Failed;
+    DiagnosticLog::InForce recording(&diagnostics_);
     LoadInForce load(this);
     // The worlds Inlines share are held by the Inlines once the load is over, also when it
     // ends early.
@@ -137,12 +158,17 @@ bool VrmlScene::loadWorld(const char* url, const char* localCopy)
         ~ForgetReadWorlds() { loader.forgetReadWorlds(); }
     } forgetReadWorlds{*loader_};
     auto scope = std::make_unique<VrmlScope>(nullptr);
-    std::unique_ptr<VrmlMFNode> nodes = loader_->readWorld(document.get(), scope.get(), &loadFailure_);
-    if (!nodes) return false;
+    std::unique_ptr<VrmlMFNode> nodes = read(document.get(), scope.get());
+    if (!nodes) {
+        // Only recorded: the message channel gets this text from the constructor alone.
+        diagnostics_.add(Diagnostic{Severity::Error, {}, 0, 0,
+                                    "Couldn't load '" + std::string(orNull(url)) + "': " + loadFailure_ + "."});
+        return false;
+    }
 
     std::unique_ptr<Doc> urlDocument;
     std::unique_ptr<Doc> localDocument;
-    if (localCopy) {
+    if (isLocalCopy) {
         urlDocument = std::make_unique<Doc>(url, nullptr);
         localDocument = std::move(document);
     } else {
@@ -153,6 +179,7 @@ bool VrmlScene::loadWorld(const char* url, const char* localCopy)
 
     const std::string fragment = urlDoc_ ? urlDoc_->fragmentPart() : std::string();
     if (!fragment.empty()) bindByName(fragment.c_str() + 1);
+    loadStatus_ = diagnostics_.incomplete() || budget_.exhausted() ? LoadStatus::Partial : LoadStatus::Whole;
     return true;
 }
 

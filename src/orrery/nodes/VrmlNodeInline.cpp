@@ -1,6 +1,7 @@
 #include "orrery/nodes/VrmlNodeInline.h"
 
 #include "orrery/field/VrmlMFNode.h"
+#include "orrery/node/Diagnostics.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlFieldTable.h"
 #include "orrery/node/Doc.h"
@@ -86,8 +87,11 @@ void VrmlNodeInline::loadInline(const char* baseUrl)
 
     if (!world) {
         const char* first = url_.get(0);
-        systemServices->warning("couldn't load Inline %s (relative %s)\n", first ? first : "",
-                                recorded.c_str());
+        const std::string text = "couldn't load Inline " + std::string(first ? first : "") + " (relative " +
+                                 recorded + ")";
+        // The message concerns the document holding the Inline, not the one being read.
+        systemServices->report(Diagnostic{Severity::Warning, baseUrl ? baseUrl : "", 0, 0, text}, text + "\n");
+        if (DiagnosticLog* log = DiagnosticLog::inForce()) log->markIncomplete();
         return;
     }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "orrery/node/Diagnostics.h"
 #include "orrery/node/System.h"
 
 namespace orrery {
@@ -57,6 +58,8 @@ void GzipInputSource::fail(const char* reason) {
     failed_ = true;
     finished_ = true;
     systemServices->error("Error: could not decompress '%s': %s\n", url_.c_str(), reason ? reason : "unknown error");
+    // The world ends where the damage starts: what came before is kept, the rest is lost.
+    if (DiagnosticLog* log = DiagnosticLog::inForce()) log->markIncomplete();
 }
 
 bool GzipInputSource::refill() {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "orrery/field/Fields.h"
+#include "orrery/node/Diagnostics.h"
 #include "orrery/node/System.h"
 #include "orrery/reader/DecimalFastPath.h"
 #include "orrery/reader/PagePrefault.h"
@@ -259,12 +260,14 @@ void VrmlScanner::noteOutOfRange(int line, double value) {
 
 void VrmlScanner::reportOutOfRange() {
     if (outOfRange_.count == 0) return;
+    char text[160];
     if (outOfRange_.count == 1)
-        systemServices->warning("line %d: number out of range; read as %g\n", outOfRange_.line, outOfRange_.value);
+        std::snprintf(text, sizeof text, "number out of range; read as %g", outOfRange_.value);
     else
-        systemServices->warning("line %d: number out of range; read as %g (%llu numbers of this value out of range)\n",
-                                outOfRange_.line, outOfRange_.value,
-                                static_cast<unsigned long long>(outOfRange_.count));
+        std::snprintf(text, sizeof text, "number out of range; read as %g (%llu numbers of this value out of range)",
+                      outOfRange_.value, static_cast<unsigned long long>(outOfRange_.count));
+    systemServices->report(Diagnostic{Severity::Warning, {}, outOfRange_.line, 0, text},
+                           "line " + std::to_string(outOfRange_.line) + ": " + std::string(text) + "\n");
     outOfRange_ = OutOfRange{};
 }
 
@@ -280,6 +283,7 @@ void VrmlScanner::reset(State start) {
         bufferSize_ = kChunkSize + 1;
     }
     cursor_ = limit_ = buffer_.get();
+    bytesDropped_ = 0;
     buffer_[0] = '\0';
     eof_ = (source_ == nullptr);
     reportedReadFailure_ = false;
@@ -335,9 +339,18 @@ void VrmlScanner::expectFieldType(int fieldType) {
 
 void VrmlScanner::reportParseError(std::string_view message) {
     reportOutOfRange();
-    systemServices->error("Error near line %d: %.*s\n", lineNumber_, static_cast<int>(message.size()),
-                          message.data());
+    systemServices->report(Diagnostic{Severity::Error, {}, lineNumber_, currentColumn(), std::string(message)},
+                           "Error near line " + std::to_string(lineNumber_) + ": " + std::string(message) + "\n");
     expectToken_ = 0;
+}
+
+int VrmlScanner::currentColumn() const {
+    // The line's start is still in the buffer unless a refill dropped it.
+    const char* base = buffer_.get();
+    const char* lineStart = cursor_;
+    while (lineStart > base && lineStart[-1] != '\n') --lineStart;
+    if (lineStart == base && bytesDropped_ > 0) return 0;
+    return static_cast<int>(cursor_ - lineStart) + 1;
 }
 
 // ---------------------------------------------------------------------------------
@@ -348,6 +361,7 @@ bool VrmlScanner::fill() {
     endReadAhead();  // the worker may be reading the bytes about to move
     char* base = buffer_.get();
     const std::size_t kept = static_cast<std::size_t>(limit_ - cursor_);
+    bytesDropped_ += static_cast<std::uint64_t>(cursor_ - base);
     if (kept > 0 && cursor_ != base) std::memmove(base, cursor_, kept);
     std::size_t capacity = bufferSize_ - 1;
     if (kept == capacity) {
@@ -371,6 +385,7 @@ bool VrmlScanner::fill() {
             // the one users and their scripts have always seen for this, so it stays.
             reportedReadFailure_ = true;
             systemServices->error("input in flex scanner failed\n");
+            if (DiagnosticLog* log = DiagnosticLog::inForce()) log->markIncomplete();
         }
         return false;
     }

@@ -115,9 +115,13 @@ public:
 
     int lineNumber() const { return lineNumber_; }
 
-    // Writes "Error near line %d: %s\n" through the error channel of systemServices
-    // and clears the expected token.
+    // Writes "Error near line %d: %s\n" through the error channel of systemServices (the
+    // record carries the line and the column the scanner stands at) and clears the
+    // expected token.
     void reportParseError(std::string_view message);
+    // The column (byte from 1) the scanner stands at, or 0 when a refill dropped the
+    // line's start.
+    int currentColumn() const;
 
     // Largest pixel array an SFImage may ask for.
     static constexpr std::int64_t kMaxImageBytes = limits::kMaxImageBytes;
@@ -211,6 +215,7 @@ private:
     std::size_t bufferSize_ = 0;  // bytes of buffer_, the sentinel included
     const char* cursor_ = nullptr;
     const char* limit_ = nullptr;
+    std::uint64_t bytesDropped_ = 0;  // input bytes consumed and dropped by refills
     bool eof_ = true;
     bool reportedReadFailure_ = false;
 

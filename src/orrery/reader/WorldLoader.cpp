@@ -16,7 +16,9 @@
 #include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/node/VrmlScene.h"
 #include "orrery/node/VrmlScope.h"
+#include "orrery/node/Diagnostics.h"
 #include "orrery/nodes/NodeCycles.h"
+#include "orrery/reader/ByteInputSource.h"
 #include "orrery/reader/GzipInputSource.h"
 #include "orrery/reader/InputSource.h"
 #include "orrery/reader/Parser.h"
@@ -173,7 +175,22 @@ std::unique_ptr<VrmlMFNode> WorldLoader::readWorld(Doc* doc, VrmlScope* scope, s
         doc->closeFile();
         return nullptr;
     }
+    std::unique_ptr<VrmlMFNode> nodes = parseDocument(std::make_unique<FileInputSource>(file), doc, scope, failure);
+    doc->closeFile();
+    return nodes;
+}
 
+std::unique_ptr<VrmlMFNode> WorldLoader::readWorldFromMemory(std::string_view bytes, Doc* doc, VrmlScope* scope,
+                                                             std::string* failure)
+{
+    systemServices->debug("readWRL (memory) %s\n", orNull(doc ? doc->urlText() : nullptr));
+    if (!doc) return nullptr;
+    return parseDocument(std::make_unique<ByteInputSource>(bytes), doc, scope, failure);
+}
+
+std::unique_ptr<VrmlMFNode> WorldLoader::parseDocument(std::unique_ptr<InputSource> input, Doc* doc,
+                                                       VrmlScope* scope, std::string* failure)
+{
     std::unique_ptr<VrmlScope> temporaryScope;
     if (!scope) {
         temporaryScope = std::make_unique<VrmlScope>(nullptr);
@@ -184,13 +201,23 @@ std::unique_ptr<VrmlMFNode> WorldLoader::readWorld(Doc* doc, VrmlScope* scope, s
     {
         auto scanner = std::make_unique<VrmlScanner>();
         const char* url = doc->urlText();
-        scanner->scanSource(openWorldInput(std::make_unique<FileInputSource>(file), url ? url : ""));
-        VrmlParser parser(*scanner, scope, doc);
-        parser.parseWorld();
-        nodes = parser.takeResult();
-        for (VrmlNode* node : parser.takeCycleAnchors()) cycleAnchors_.push_back(node);
+        // Messages of this document that name no place of their own get its url and the
+        // line the scanner is on.
+        DiagnosticLog::ReadingDocument reading(url ? url : "",
+                                               [&scanner] { return scanner ? scanner->lineNumber() : 0; });
+        scanner->scanSource(openWorldInput(std::move(input), url ? url : ""));
+        {
+            VrmlParser parser(*scanner, scope, doc);
+            if (parser.parseWorld() != VrmlParser::kAccepted) {
+                if (DiagnosticLog* log = DiagnosticLog::inForce()) log->markIncomplete();
+            }
+            nodes = parser.takeResult();
+            for (VrmlNode* node : parser.takeCycleAnchors()) cycleAnchors_.push_back(node);
+        }
+        // The warnings the scanner holds back until a value ends are written while this is
+        // still the document being read.
+        scanner.reset();
     }
-    doc->closeFile();
     if (!nodes && failure) *failure = "no nodes in the file";
     return nodes;
 }

@@ -16,12 +16,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "orrery/node/DocumentLoader.h"
 
 namespace orrery {
+
+class InputSource;
 
 class WorldLoader : public DocumentLoader {
 public:
@@ -42,6 +45,9 @@ public:
     // `failure`, when given, receives why no nodes came (the system's text for a file
     // that cannot be opened, or "no nodes in the file").
     std::unique_ptr<VrmlMFNode> readWorld(Doc* doc, VrmlScope* scope, std::string* failure = nullptr) override;
+    // The same for a document held in memory, gzip-compressed or not, known by `doc`'s url.
+    std::unique_ptr<VrmlMFNode> readWorldFromMemory(std::string_view bytes, Doc* doc, VrmlScope* scope,
+                                                    std::string* failure = nullptr) override;
     // The EXTERNPROTO loader: the declaration named by the first url that yields one,
     // relative to the base document (which may be null). The result carries one
     // counted reference for the caller (release it, never delete it), or is null.
@@ -66,6 +72,10 @@ public:
     static std::string documentKey(const std::string& url);
 
 private:
+    // Parses one document's bytes (a parse that stops early marks the load incomplete).
+    std::unique_ptr<VrmlMFNode> parseDocument(std::unique_ptr<InputSource> input, Doc* doc, VrmlScope* scope,
+                                              std::string* failure);
+
     // A document read for EXTERNPROTOs: the declarations it made, or why it gave none.
     struct ProtoDocument {
         std::unique_ptr<VrmlScope> scope;

@@ -631,15 +631,15 @@ struct FaceLine {
             }
         }
 
+        // Texture numbers only with texture coordinates: without them VRML97 ignores
+        // texCoordIndex, and numbers into a uv block that is not written break the mesh.
         const std::span<const int32_t> texCoordIndex = data.texCoordIndex;
-        if (texCoordIndex.size() > 0) {
-            if (end <= texCoordIndex.size()) {
-                out.put("\tmf\t", face.count);
-                for (std::size_t j = face.start; j < end; ++j) out.put(' ', texCoordIndex[j]);
-            }
-        } else if (data.hasTexCoord) {
+        if (data.hasTexCoord && texCoordIndex.empty()) {
             out.put("\tmf\t", face.count);
             for (std::size_t j = face.start; j < end; ++j) out.put(' ', index[j]);
+        } else if (data.hasTexCoord && end <= texCoordIndex.size()) {
+            out.put("\tmf\t", face.count);
+            for (std::size_t j = face.start; j < end; ++j) out.put(' ', texCoordIndex[j]);
         }
 
         if (writeColors) {

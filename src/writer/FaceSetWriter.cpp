@@ -34,6 +34,7 @@
 #include "writer/FaceSetData.h"
 #include "writer/FieldArrays.h"
 #include "writer/IntegerText.h"
+#include "writer/MeshTextBound.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
@@ -349,6 +350,10 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
         writeFaceSet(rewriteFaces(data, false, lists));
         return;
     }
+    // A mesh is written whole or not at all: one that would pass the scene-file budget stops
+    // the run before its first block, and the mesh node stays empty.
+    const std::size_t shadingLine = 32 + currentShadingGroup_.size() + currentMeshPath_.size();
+    if (!admitText([&](bool measured) { return faceSetTextBound(data, measured) + shadingLine; })) return;
     const std::size_t faceCount = faces.keptCount();
     // With every face dropped nothing is left of the list, as if it were empty.
     const bool hasEdges = !data.coordIndex.empty() && (faceCount > 0 || faces.droppedCount() == 0);

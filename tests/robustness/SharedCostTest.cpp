@@ -144,6 +144,48 @@ TEST(SharedDocuments, ExternprotoLibraryIsReadOncePerLoad)
     }
 }
 
+// The nodes of EXTERNPROTO libraries count against the load's node budget as they are
+// parsed, though no walk of the scene enters them: a chain of libraries, each holding nodes
+// beyond the PROTO the world uses, passes a node budget that the world's own few nodes stay
+// far within; the load stops there with the budget's message and reads no library after it.
+TEST(SharedDocuments, ExternprotoLibraryNodesAreChargedToTheNodeBudget)
+{
+    TempWorldDir dir;
+    constexpr int kLibraries = 4;
+    constexpr int kNodesEach = 100;
+    for (int i = 0; i < kLibraries; ++i) {
+        std::string library;
+        if (i + 1 < kLibraries) {
+            library += "EXTERNPROTO Next [ ] \"lib" + std::to_string(i + 1) + ".wrl#P\"\n"
+                       "PROTO P [ ] { Group { children Next { } } }\n";
+        } else {
+            library += "PROTO P [ ] { Group { } }\n";
+        }
+        for (int k = 0; k < kNodesEach; ++k) library += "Group { }\n";
+        dir.writeWorld("lib" + std::to_string(i) + ".wrl", library);
+    }
+    dir.writeWorld("late.wrl", "PROTO P [ ] { Group { } }\n");
+    const std::string path = dir.writeWorld("world.wrl", "EXTERNPROTO First [ ] \"lib0.wrl#P\"\nFirst { }\n"
+                                                         "EXTERNPROTO Late [ ] \"late.wrl#P\"\nLate { }\n");
+    struct Case {
+        std::uint64_t nodesPerLoad;
+        bool exhausted;
+    };
+    for (const Case& c : {Case{250, true}, Case{1000, false}}) {
+        SCOPED_TRACE(c.nodesPerLoad);
+        BudgetsFor restore;
+        budgets().nodesPerLoad = c.nodesPerLoad;
+        SystemCapture capture;
+        VrmlScene scene(path.c_str());
+        ASSERT_TRUE(scene.loadSucceeded());
+        EXPECT_EQ(scene.loadBudget().exhausted(), c.exhausted);
+        EXPECT_LE(scene.loadBudget().mostEntered(), c.nodesPerLoad);
+        EXPECT_EQ(occurrences(capture.errors(), "(the nodes-per-load budget)"), c.exhausted ? 1u : 0u) << capture.errors();
+        // A library met once the budget is spent is not read.
+        EXPECT_EQ(capture.debugs().find("late.wrl") != std::string::npos, !c.exhausted);
+    }
+}
+
 // A PROTO whose body instantiates an EXTERNPROTO of its own document, directly or through
 // another document: the document that would include itself is refused with one message,
 // at once, and the load ends with no budget used up.

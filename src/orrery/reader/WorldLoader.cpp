@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <sys/stat.h>
 
 #include "orrery/field/VrmlMFNode.h"
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/node/Doc.h"
+#include "orrery/node/Limits.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/node/VrmlScene.h"
@@ -186,6 +188,7 @@ std::unique_ptr<VrmlMFNode> WorldLoader::readWorld(Doc* doc, VrmlScope* scope, s
         const char* url = doc->urlText();
         scanner->scanSource(openWorldInput(std::make_unique<FileInputSource>(file), url ? url : ""));
         VrmlParser parser(*scanner, scope, doc);
+        if (chargeParsedNodes_) parser.chargeNodesTo(LoadBudget::inForce());
         parser.parseWorld();
         nodes = parser.takeResult();
         for (VrmlNode* node : parser.takeCycleAnchors()) cycleAnchors_.push_back(node);
@@ -218,8 +221,16 @@ VrmlNodeDecl* WorldLoader::readProto(const VrmlMFString* urls, const Doc* base)
         if (isNew) {
             library.scope = std::make_unique<VrmlScope>(nullptr);
             library.failure = unreadableReference(document);
-            if (library.failure.empty())
+            const LoadBudget* budget = LoadBudget::inForce();
+            if (library.failure.empty() && budget && budget->exhausted()) library.failure = "the load's budget is used up";
+            if (library.failure.empty()) {
+                struct Charging {
+                    bool& flag;
+                    bool before = std::exchange(flag, true);
+                    ~Charging() { flag = before; }
+                } charging{chargeParsedNodes_};
                 readWorld(&document, library.scope.get(), &library.failure);  // the file's nodes are not wanted
+            }
         }
         std::string failure = library.failure;
 

@@ -35,6 +35,7 @@
 #include "writer/FaceSetData.h"
 #include "writer/FieldArrays.h"
 #include "writer/IntegerText.h"
+#include "writer/MeshTextBound.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
@@ -350,6 +351,10 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
         writeFaceSet(rewriteFaces(data, false, lists));
         return;
     }
+    // A mesh is written whole or not at all: one that would pass the scene-file budget stops
+    // the run before its first block, and the mesh node stays empty.
+    const std::size_t shadingLine = 32 + currentShadingGroup_.size() + currentMeshPath_.size();
+    if (!admitText([&](bool measured) { return faceSetTextBound(data, measured) + shadingLine; })) return;
     const std::size_t faceCount = faces.keptCount();
     // With every face dropped nothing is left of the list, as if it were empty.
     const bool hasEdges = !data.coordIndex.empty() && (faceCount > 0 || faces.droppedCount() == 0);
@@ -658,15 +663,15 @@ struct FaceLine {
             }
         }
 
+        // Texture numbers only with texture coordinates: without them VRML97 ignores
+        // texCoordIndex, and numbers into a uv block that is not written break the mesh.
         const std::span<const int32_t> texCoordIndex = data.texCoordIndex;
-        if (texCoordIndex.size() > 0) {
-            if (end <= texCoordIndex.size()) {
-                out.put("\tmf\t", face.count);
-                for (std::size_t j = face.start; j < end; ++j) out.put(' ', texCoordIndex[j]);
-            }
-        } else if (data.hasTexCoord) {
+        if (data.hasTexCoord && texCoordIndex.empty()) {
             out.put("\tmf\t", face.count);
             for (std::size_t j = face.start; j < end; ++j) out.put(' ', index[j]);
+        } else if (data.hasTexCoord && end <= texCoordIndex.size()) {
+            out.put("\tmf\t", face.count);
+            for (std::size_t j = face.start; j < end; ++j) out.put(' ', texCoordIndex[j]);
         }
 
         if (writeColors) {

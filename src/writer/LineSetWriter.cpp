@@ -12,6 +12,7 @@
 #include "orrery/nodes/VrmlNodeCoordinate.h"
 #include "orrery/nodes/VrmlNodeILineSet.h"
 #include "writer/FieldArrays.h"
+#include "writer/MeshTextBound.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
@@ -108,13 +109,17 @@ void SceneWriter::convertLineSet(VrmlNodeILineSet& lineSet, VrmlNode* shape, con
     reportSkippedIndices(lineSet, shapeName, lines.skippedIndices, lines.indexCount, points.size() / 3, true);
     std::size_t start = 0;
     for (std::size_t c = 0; c < lines.ends.size(); ++c) {
-        if (!admitBytes()) return;
         int curveId = NameRegistry::kNoParent;
         const std::string name =
             c == 0 ? currentMeshName_
                    : names_.claimChild(currentMeshTransformId_, currentMeshName_ + "_" + std::to_string(c), curveId);
-        out_.put("createNode nurbsCurve -n \"", name, "\" -p \"", currentMeshTransform_, "\";\n");
         const std::span<const int32_t> vertices(lines.vertices.data() + start, lines.ends[c] - start);
+        // Each curve is written whole or not at all: one that would pass the scene-file
+        // budget stops the run before it.
+        const std::size_t createLine = 32 + name.size() + currentMeshTransform_.size();
+        if (!admitText([&](bool measured) { return curveTextBound(vertices, points.data(), measured) + createLine; }))
+            return;
+        out_.put("createNode nurbsCurve -n \"", name, "\" -p \"", currentMeshTransform_, "\";\n");
         writeCurveShape(out_, vertices, points.data());
         start = lines.ends[c];
     }

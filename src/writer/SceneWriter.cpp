@@ -219,16 +219,28 @@ void SceneWriter::reportNotGroups()
     notGroupIndex_.clear();
 }
 
-bool SceneWriter::admitBytes()
+bool SceneWriter::admitBytes(std::uint64_t coming)
 {
     if (budgetReached_) return false;
-    if (out_.pastLimit()) {
-        diag("Error: the scene file is larger than " + std::to_string(out_.byteLimit()) +
-             " bytes (the scene-file budget); the rest is not converted. --max-output SIZE sets the budget"
-             " (0: no limit).\n");
+    const unsigned long long limit = out_.byteLimit();
+    const unsigned long long written = out_.bytesWritten();
+    if (written > limit || coming > limit - written) {
+        diag(std::string("Error: the scene file ") + (written > limit ? "is" : "would be") + " larger than " +
+             std::to_string(limit) + " bytes (the scene-file budget); the rest is not converted. --max-output SIZE"
+             " sets the budget (0: no limit).\n");
         budgetReached_ = true;
     }
     return !budgetReached_;
+}
+
+bool SceneWriter::admitText(const std::function<std::uint64_t(bool measured)>& bound)
+{
+    if (budgetReached_) return false;
+    const unsigned long long limit = out_.byteLimit();
+    const unsigned long long written = out_.bytesWritten();
+    // Far from the budget, as nearly every mesh is, the coarse bound settles it.
+    if (written <= limit && bound(false) <= limit - written) return true;
+    return admitBytes(bound(true));
 }
 
 void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)

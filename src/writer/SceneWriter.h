@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -265,9 +266,13 @@ private:
     // Counts one node about to be converted; false (reported once) when the run's budgets
     // of converted nodes or scene-file bytes are used up.
     bool admitNode();
-    // False (reported once) when the scene file has passed its budget: looked at between
-    // nodes and between the pieces of one large node.
-    bool admitBytes();
+    // False (reported once) when the scene file has passed its budget, or would with
+    // `coming` bytes more: looked at between nodes and between the pieces of one large node.
+    bool admitBytes(std::uint64_t coming = 0);
+    // admitBytes for a mesh or curve about to be written whole, given an upper bound on its
+    // text: `bound(false)` a coarse one, `bound(true)` one measured from its values, asked
+    // only when the coarse one does not fit.
+    bool admitText(const std::function<std::uint64_t(bool measured)>& bound);
     // "child node not group/transform" comes for each body node of every instance of a PROTO
     // whose first node is no group: said once per PROTO when first met, and the count of
     // all its times at the end of the walk.

@@ -16,6 +16,7 @@
 #include "orrery/node/VrmlScene.h"
 #include "orrery/nodes/VrmlNodeInline.h"
 #include "orrery/reader/WorldLoader.h"
+#include "SceneFileChecker.h"
 #include "support/ConverterProcess.h"
 #include "support/SceneTestSupport.h"
 #include "support/SystemCapture.h"
@@ -143,6 +144,48 @@ TEST(SharedDocuments, ExternprotoLibraryIsReadOncePerLoad)
     }
 }
 
+// The nodes of EXTERNPROTO libraries count against the load's node budget as they are
+// parsed, though no walk of the scene enters them: a chain of libraries, each holding nodes
+// beyond the PROTO the world uses, passes a node budget that the world's own few nodes stay
+// far within; the load stops there with the budget's message and reads no library after it.
+TEST(SharedDocuments, ExternprotoLibraryNodesAreChargedToTheNodeBudget)
+{
+    TempWorldDir dir;
+    constexpr int kLibraries = 4;
+    constexpr int kNodesEach = 100;
+    for (int i = 0; i < kLibraries; ++i) {
+        std::string library;
+        if (i + 1 < kLibraries) {
+            library += "EXTERNPROTO Next [ ] \"lib" + std::to_string(i + 1) + ".wrl#P\"\n"
+                       "PROTO P [ ] { Group { children Next { } } }\n";
+        } else {
+            library += "PROTO P [ ] { Group { } }\n";
+        }
+        for (int k = 0; k < kNodesEach; ++k) library += "Group { }\n";
+        dir.writeWorld("lib" + std::to_string(i) + ".wrl", library);
+    }
+    dir.writeWorld("late.wrl", "PROTO P [ ] { Group { } }\n");
+    const std::string path = dir.writeWorld("world.wrl", "EXTERNPROTO First [ ] \"lib0.wrl#P\"\nFirst { }\n"
+                                                         "EXTERNPROTO Late [ ] \"late.wrl#P\"\nLate { }\n");
+    struct Case {
+        std::uint64_t nodesPerLoad;
+        bool exhausted;
+    };
+    for (const Case& c : {Case{250, true}, Case{1000, false}}) {
+        SCOPED_TRACE(c.nodesPerLoad);
+        BudgetsFor restore;
+        budgets().nodesPerLoad = c.nodesPerLoad;
+        SystemCapture capture;
+        VrmlScene scene(path.c_str());
+        ASSERT_TRUE(scene.loadSucceeded());
+        EXPECT_EQ(scene.loadBudget().exhausted(), c.exhausted);
+        EXPECT_LE(scene.loadBudget().mostEntered(), c.nodesPerLoad);
+        EXPECT_EQ(occurrences(capture.errors(), "(the nodes-per-load budget)"), c.exhausted ? 1u : 0u) << capture.errors();
+        // A library met once the budget is spent is not read.
+        EXPECT_EQ(capture.debugs().find("late.wrl") != std::string::npos, !c.exhausted);
+    }
+}
+
 // A PROTO whose body instantiates an EXTERNPROTO of its own document, directly or through
 // another document: the document that would include itself is refused with one message,
 // at once, and the load ends with no budget used up.
@@ -172,39 +215,45 @@ TEST(SharedDocuments, ExternprotoChainThatIncludesItselfIsRefused)
     }
 }
 
-// One IndexedLineSet of many two-point polylines, and one IndexedFaceSet of many
-// triangles, against a small scene-file budget: each stops inside the node, near the
-// budget, with the budget's message, and the run reports the cut (status 1).
-TEST(BudgetInsideANode, SceneFileBudgetStopsOneLargeNode)
+// Large nodes against a small scene-file budget: one IndexedLineSet of many two-point
+// polylines, one of a single long polyline, and one IndexedFaceSet of many triangles. Each
+// run stops with the budget's message and status 1, within the budget, and leaves a file the
+// package reads: a curve or mesh is written whole or not at all (many small curves come near
+// the budget, a node larger than all of it is left empty).
+TEST(BudgetInsideANode, SceneFileBudgetStopsBeforeALargeNode)
 {
     constexpr std::uint64_t kBudget = 256 << 10;
-    // One chunk of lines, and the chunks a helper thread may hold ahead, past the budget.
-    constexpr std::uint64_t kOvershoot = 1 << 20;
     struct Case {
         const char* name;
         std::string world;
+        bool nearBudget;
     };
     std::string lines = "Shape { geometry IndexedLineSet { coord Coordinate { point [ 0 0 0, 1 2 3 ] } coordIndex [ ";
     for (int i = 0; i < 200000; ++i) lines += "0 1 -1 ";
     lines += "] } }\n";
+    std::string polyline = "Shape { geometry IndexedLineSet { coord Coordinate { point [ 0 0 0, 1 2 3 ] } coordIndex [ ";
+    for (int i = 0; i < 100000; ++i) polyline += "0 1 ";
+    polyline += "] } }\n";
     std::string faces = "Shape { geometry IndexedFaceSet { coord Coordinate { point [ ";
     for (int i = 0; i < 100000; ++i) faces += std::to_string(i) + " " + std::to_string(i % 7) + " 1.5, ";
     faces += "] } coordIndex [ ";
     for (int i = 0; i + 2 < 100000; ++i) faces += std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + " -1 ";
     faces += "] } }\n";
-    TempWorldDir dir;
-    for (const Case& c : {Case{"lines", lines}, Case{"faces", faces}}) {
+    const std::string world = "#VRML V2.0 utf8\nShape { geometry Box { } }\n";
+    for (const Case& c : {Case{"lines", lines, true}, Case{"polyline", polyline, false}, Case{"faces", faces, false}}) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.writeWorld(std::string(c.name) + ".wrl", c.world);
-        SystemCapture capture(false);
-        VrmlScene scene(path.c_str());
-        BudgetsFor restore;
-        budgets().sceneFileBytes = kBudget;
-        const SceneText written = writeScene(scene);
-        EXPECT_FALSE(written.complete);
-        EXPECT_GT(written.scene.size(), kBudget);
-        EXPECT_LT(written.scene.size(), kBudget + kOvershoot);
-        EXPECT_EQ(occurrences(written.diagnostics, "(the scene-file budget)"), 1u) << written.diagnostics;
+        const ta::ConverterResult run = ta::runConverter(world + c.world, "--max-output 256K");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(occurrences(run.errors, "(the scene-file budget)"), 1u) << run.errors;
+        EXPECT_LE(run.scene.size(), kBudget);
+        if (c.nearBudget) {
+            EXPECT_GT(run.scene.size(), kBudget - (8 << 10));
+        }
+        std::string faults;
+        for (const SceneFileViolation& v : checkSceneFile(run.scene)) faults += v.message + "\n";
+        EXPECT_EQ(faults, "");
+        // What was written before the large node is there.
+        EXPECT_EQ(occurrences(run.scene, "createNode polyCube"), 1u);
     }
 }
 

@@ -604,7 +604,11 @@ void VrmlParser::beginNode(const std::string& typeName)
     VrmlScope* scope = activeScope();
     VrmlNodeDecl* decl = scope->findDecl(typeName.c_str());
     if (!decl) report(formatText("Unknown node type '%s'", typeName.c_str()));
-    VrmlNode* node = decl ? decl->makeNode(nullptr) : nullptr;
+    // A node the charged budget refuses is not made, and the parse ends; the record stays
+    // for the steps that unwind.
+    const bool admitted = chargedBudget_ == nullptr || chargedBudget_->admit(0);
+    if (!admitted) status_ = Status::BudgetSpent;
+    VrmlNode* node = decl && admitted ? decl->makeNode(nullptr) : nullptr;
     if (node) {
         node->retain();
         if (!pendingDefName_.empty()) node->setName(pendingDefName_.c_str(), scope);

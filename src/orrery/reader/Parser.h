@@ -70,6 +70,10 @@ public:
     // Whoever takes them breaks their cycles when done with the nodes; the parser breaks
     // those nobody took when it goes.
     std::vector<VrmlNode*> takeCycleAnchors();
+    // Charges every node the parse makes to `budget` (null, the default: none) and ends the
+    // parse at the first the budget refuses: for documents whose nodes no walk of the scene
+    // counts (EXTERNPROTO libraries).
+    void chargeNodesTo(LoadBudget* budget) { chargedBudget_ = budget; }
 
 private:
     // Node record: the node being parsed (null for an unknown type, counted while
@@ -96,7 +100,7 @@ private:
         ExternUrls,      // ... an EXTERNPROTO's url list
     };
 
-    enum class Status { Running, Accepted, SyntaxError, Overflow };
+    enum class Status { Running, Accepted, SyntaxError, Overflow, BudgetSpent };
 
     void step();
     void stepStatements(bool protoBody);
@@ -152,6 +156,7 @@ private:
 
     Status status_ = Status::Running;
     int depth_ = 0;
+    LoadBudget* chargedBudget_ = nullptr;
     std::string pendingDefName_;
     std::vector<FrameKind> frames_;
     std::vector<NodeRecord> nodeStack_;

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <sys/stat.h>
 
 #include "orrery/field/VrmlMFNode.h"
 #include "orrery/field/VrmlMFString.h"
 #include "orrery/node/Doc.h"
+#include "orrery/node/Limits.h"
 #include "orrery/node/System.h"
 #include "orrery/node/VrmlNodeDecl.h"
 #include "orrery/node/VrmlScene.h"
@@ -208,6 +210,7 @@ std::unique_ptr<VrmlMFNode> WorldLoader::parseDocument(std::unique_ptr<InputSour
         scanner->scanSource(openWorldInput(std::move(input), url ? url : ""));
         {
             VrmlParser parser(*scanner, scope, doc);
+            if (chargeParsedNodes_) parser.chargeNodesTo(LoadBudget::inForce());
             if (parser.parseWorld() != VrmlParser::kAccepted) {
                 if (DiagnosticLog* log = DiagnosticLog::inForce()) log->markIncomplete();
             }
@@ -245,8 +248,16 @@ VrmlNodeDecl* WorldLoader::readProto(const VrmlMFString* urls, const Doc* base)
         if (isNew) {
             library.scope = std::make_unique<VrmlScope>(nullptr);
             library.failure = unreadableReference(document);
-            if (library.failure.empty())
+            const LoadBudget* budget = LoadBudget::inForce();
+            if (library.failure.empty() && budget && budget->exhausted()) library.failure = "the load's budget is used up";
+            if (library.failure.empty()) {
+                struct Charging {
+                    bool& flag;
+                    bool before = std::exchange(flag, true);
+                    ~Charging() { flag = before; }
+                } charging{chargeParsedNodes_};
                 readWorld(&document, library.scope.get(), &library.failure);  // the file's nodes are not wanted
+            }
         }
         std::string failure = library.failure;
 

@@ -96,6 +96,9 @@ private:
     std::unordered_map<std::string, std::string> unreadable_;  // Inline documents that gave no nodes, and why
     std::unordered_map<std::string, ProtoDocument> protoDocuments_;
     std::vector<VrmlNode*> cycleAnchors_;  // counted
+    // Set while an EXTERNPROTO library is read: its nodes are charged to the load's node
+    // budget as they are parsed, since no walk of the scene ever enters them.
+    bool chargeParsedNodes_ = false;
 };
 
 }  // namespace orrery

@@ -1,30 +1,16 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 
 #include "orrery/reader/ByteInputSource.h"
 #include "orrery/reader/GzipInputSource.h"
+#include "support/GzipText.h"
 #include "support/SystemCapture.h"
 
 using namespace orrery;
 using namespace testsupport;
 
 namespace {
-
-std::string gzip(const std::string& text) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, text.size()) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // Reads everything through deliberately small reads, as the scanner's refills would.
 std::string readAll(InputSource& source, std::size_t chunk = 7) {

@@ -2,7 +2,6 @@
 // status (whole, partial, failed), for worlds read from files and from memory.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "orrery/node/VrmlScene.h"
 #include "orrery/nodes/VrmlNodeInline.h"
 #include "support/SceneTestSupport.h"
+#include "support/GzipText.h"
 #include "support/SystemCapture.h"
 
 using namespace orrery;
@@ -159,21 +159,6 @@ TEST(LoadDiagnosticsScene, EachLoadHasItsOwnRecords)
     EXPECT_TRUE(scene.loadWorld(valid.c_str()));
     EXPECT_EQ(scene.loadStatus(), LoadStatus::Whole);
     EXPECT_TRUE(scene.diagnostics().empty());
-}
-
-std::string gzip(const std::string& text)
-{
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, text.size()) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
 }
 
 std::size_t inlineChildren(VrmlScene& scene, std::size_t index)

@@ -111,9 +111,10 @@ class HostileInputTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() /
-                  ("vr2tarn_hostile_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                   "_" + std::to_string(::getpid()));
+        // Parameterised names hold a "/": the folder takes "_" in its place.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        folder_ = fs::temp_directory_path() / ("vr2tarn_hostile_" + name + "_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -139,34 +140,56 @@ protected:
 // Groups that each use the one before twice, and PROTOs whose bodies instantiate the
 // one before twice: a few kilobytes asking for 2^40 nodes end at a budget, with the
 // message naming it, status 1, and a sound scene file and dump of what was done.
-TEST_F(HostileInputTest, ExponentialWorldsEndAtABudget)
+std::string ladderWorld()
 {
     std::string ladder = "#VRML V2.0 utf8\nDEF G0 Shape { geometry Box { } }\n";
     for (int i = 1; i <= 40; ++i)
         ladder += "DEF G" + std::to_string(i) + " Group { children [ USE G" + std::to_string(i - 1) +
                   " Transform { children USE G" + std::to_string(i - 1) + " } ] }\n";
+    return ladder;
+}
+
+std::string fanOutWorld()
+{
     std::string fan = "#VRML V2.0 utf8\nPROTO P0 [ ] { Shape { geometry Box { } } }\n";
     for (int i = 1; i <= 40; ++i)
         fan += "PROTO P" + std::to_string(i) + " [ ] { Group { children [ P" + std::to_string(i - 1) + " { } P" +
                std::to_string(i - 1) + " { } ] } }\n";
-    fan += "P40 { }\n";
-    // With --instances too: the ladder's levels are then written once each, but its mesh has
-    // a place for every path to it and each place joins its shading group by its own path; the
-    // fan-out's PROTO instances are separate nodes, written as copies.
-    for (const auto& [name, world, option] :
-         {std::tuple{"ladder", ladder, ""}, std::tuple{"fan", fan, ""}, std::tuple{"ladder", ladder, "--instances"},
-          std::tuple{"fan", fan, "--instances"}}) {
-        SCOPED_TRACE(std::string(name) + " " + option);
-        writeFile(folder_ / "in.wrl", world);
-        std::vector<std::string> arguments{"-d", "-i", "in.wrl", "-o", "out.ta"};
-        if (*option != '\0') arguments.push_back(option);
-        const ProgramRun run = runProgram(folder_, arguments);
-        EXPECT_EQ(run.status, 1) << run.errors.substr(0, 2000);
-        EXPECT_NE(run.errors.find("budget"), std::string::npos) << run.errors.substr(0, 2000);
-        EXPECT_EQ(structuralFaults(folder_ / "out.ta"), "");
-        EXPECT_TRUE(fs::exists(folder_ / "test_out.wrl"));
-    }
+    return fan + "P40 { }\n";
 }
+
+struct ExponentialCase {
+    const char* name;
+    std::string (*world)();
+    const char* option;
+    const char* dump;  // the single-letter form names its dump test_out.wrl, the other form after -o
+};
+
+// Each case on its own: under the sanitizers one conversion to the budget takes minutes.
+class ExponentialWorlds : public HostileInputTest, public testing::WithParamInterface<ExponentialCase> {};
+
+// With --instances too: the ladder's levels are then written once each, but its mesh has
+// a place for every path to it and each place joins its shading group by its own path; the
+// fan-out's PROTO instances are separate nodes, written as copies.
+TEST_P(ExponentialWorlds, EndAtABudget)
+{
+    const ExponentialCase& c = GetParam();
+    writeFile(folder_ / "in.wrl", c.world());
+    std::vector<std::string> arguments{"-d", "-i", "in.wrl", "-o", "out.ta"};
+    if (*c.option != '\0') arguments.push_back(c.option);
+    const ProgramRun run = runProgram(folder_, arguments);
+    EXPECT_EQ(run.status, 1) << run.errors.substr(0, 2000);
+    EXPECT_NE(run.errors.find("budget"), std::string::npos) << run.errors.substr(0, 2000);
+    EXPECT_EQ(structuralFaults(folder_ / "out.ta"), "");
+    EXPECT_TRUE(fs::exists(folder_ / c.dump));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ExponentialWorlds,
+                         testing::Values(ExponentialCase{"Ladder", ladderWorld, "", "test_out.wrl"},
+                                         ExponentialCase{"FanOut", fanOutWorld, "", "test_out.wrl"},
+                                         ExponentialCase{"LadderInstances", ladderWorld, "--instances", "out_out.wrl"},
+                                         ExponentialCase{"FanOutInstances", fanOutWorld, "--instances", "out_out.wrl"}),
+                         [](const testing::TestParamInfo<ExponentialCase>& info) { return info.param.name; });
 
 // A gzip stream holding a 10 GiB string, under a 1 GiB address space: the run ends with
 // the out-of-memory message and status 1, not an abort, and leaves no temporary file.

@@ -13,7 +13,7 @@ install(TARGETS orrery EXPORT OrreryTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_
 # helpers of the built-in node classes, and the surface generators behind the geometry
 # layer. No public header includes them; everything else under src/orrery is the interface.
 set(ORRERY_INTERNAL_HEADERS
-  geometry/CreaseNormals.h geometry/ElevationGridMesh.h geometry/ExtrusionMesh.h geometry/GeneratedMesh.h
+  geometry/CreaseNormals.h geometry/ElevationGridMesh.h geometry/ExtrusionMesh.h geometry/GeneratedMesh.h geometry/LibraryCalls.h
   media/GifDecoder.h media/MediaLimits.h media/WavReader.h
   node/BuiltInTypes.h node/NewestFirst.h
   nodes/BuiltInDecl.h nodes/InterpolationMath.h nodes/MatrixMath.h nodes/NodeCycles.h nodes/SceneKindList.h

@@ -8,9 +8,44 @@
 #include <algorithm>
 #include <utility>
 
+#include "orrery/geometry/LibraryCalls.h"
 #include "orrery/geometry/OutlineFlattener.h"
 
 namespace orrery {
+
+namespace {
+
+// The FreeType functions used here, from the library opened the first time a font is.
+struct FreeTypeCalls {
+    decltype(&FT_Init_FreeType) initFreeType = nullptr;
+    decltype(&FT_Done_FreeType) doneFreeType = nullptr;
+    decltype(&FT_New_Face) newFace = nullptr;
+    decltype(&FT_Done_Face) doneFace = nullptr;
+    decltype(&FT_Select_Charmap) selectCharmap = nullptr;
+    decltype(&FT_Get_Sfnt_Table) getSfntTable = nullptr;
+    decltype(&FT_Get_Char_Index) getCharIndex = nullptr;
+    decltype(&FT_Load_Glyph) loadGlyph = nullptr;
+    decltype(&FT_Outline_Decompose) outlineDecompose = nullptr;
+    bool complete = false;
+};
+
+const FreeTypeCalls& freeType()
+{
+    static const FreeTypeCalls calls = [] {
+        FreeTypeCalls f;
+        const LibraryCalls library("libfreetype.so.6");
+        f.complete = library.find(f.initFreeType, "FT_Init_FreeType") &&
+                     library.find(f.doneFreeType, "FT_Done_FreeType") && library.find(f.newFace, "FT_New_Face") &&
+                     library.find(f.doneFace, "FT_Done_Face") && library.find(f.selectCharmap, "FT_Select_Charmap") &&
+                     library.find(f.getSfntTable, "FT_Get_Sfnt_Table") &&
+                     library.find(f.getCharIndex, "FT_Get_Char_Index") && library.find(f.loadGlyph, "FT_Load_Glyph") &&
+                     library.find(f.outlineDecompose, "FT_Outline_Decompose");
+        return f;
+    }();
+    return calls;
+}
+
+}  // namespace
 
 struct FontFace::Handles {
     FT_Library library = nullptr;
@@ -19,8 +54,8 @@ struct FontFace::Handles {
 
     ~Handles()
     {
-        if (face != nullptr) FT_Done_Face(face);
-        if (library != nullptr) FT_Done_FreeType(library);
+        if (face != nullptr) freeType().doneFace(face);
+        if (library != nullptr) freeType().doneFreeType(library);
     }
 };
 
@@ -63,15 +98,17 @@ FontFace::~FontFace() = default;
 
 std::unique_ptr<FontFace> FontFace::open(const std::string& path, int faceIndex)
 {
+    const FreeTypeCalls& ft = freeType();
+    if (!ft.complete) return nullptr;
     auto handles = std::make_unique<Handles>();
-    if (FT_Init_FreeType(&handles->library) != 0) return nullptr;
-    if (FT_New_Face(handles->library, path.c_str(), faceIndex, &handles->face) != 0) {
+    if (ft.initFreeType(&handles->library) != 0) return nullptr;
+    if (ft.newFace(handles->library, path.c_str(), faceIndex, &handles->face) != 0) {
         handles->face = nullptr;
         return nullptr;
     }
     FT_Face face = handles->face;
     if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
-    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    ft.selectCharmap(face, FT_ENCODING_UNICODE);
     handles->unitsPerEm = face->units_per_EM;
 
     std::unique_ptr<FontFace> font(new FontFace(std::move(handles)));
@@ -80,7 +117,7 @@ std::unique_ptr<FontFace> FontFace::open(const std::string& path, int faceIndex)
         font->ascender_ = face->ascender / em;
         font->descender_ = face->descender / em;
     }
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* os2 = static_cast<const TT_OS2*>(ft.getSfntTable(face, FT_SFNT_OS2));
     if (os2 != nullptr && os2->version >= 2 && os2->sCapHeight > 0) {
         font->capHeight_ = os2->sCapHeight / em;
     } else {
@@ -105,8 +142,9 @@ GlyphShape FontFace::load(char32_t codePoint)
     GlyphShape shape;
     if (codePoint < 0x20 || codePoint == 0x7f) return shape;
     FT_Face face = handles_->face;
-    const FT_UInt index = FT_Get_Char_Index(face, codePoint);
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return shape;
+    const FreeTypeCalls& ft = freeType();
+    const FT_UInt index = ft.getCharIndex(face, codePoint);
+    if (ft.loadGlyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return shape;
     const double scale = 1.0 / handles_->unitsPerEm;
     shape.advance = face->glyph->advance.x * scale;
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return shape;
@@ -117,7 +155,7 @@ GlyphShape FontFace::load(char32_t codePoint)
     funcs.line_to = &OutlineWalk::lineTo;
     funcs.conic_to = &OutlineWalk::conicTo;
     funcs.cubic_to = &OutlineWalk::cubicTo;
-    if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &walk) != 0) return shape;
+    if (ft.outlineDecompose(&face->glyph->outline, &funcs, &walk) != 0) return shape;
     shape.fill = tessellateNonzero(walk.flattener.finish());
     return shape;
 }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "orrery/geometry/LibraryCalls.h"
+
 namespace orrery {
 
 struct FontFinder::Config {
@@ -12,6 +14,46 @@ struct FontFinder::Config {
 };
 
 namespace {
+
+// The fontconfig functions used here, from the library opened the first time a font is
+// looked for.
+struct FontconfigCalls {
+    decltype(&FcInitLoadConfigAndFonts) initLoadConfigAndFonts = nullptr;
+    decltype(&FcConfigDestroy) configDestroy = nullptr;
+    decltype(&FcPatternCreate) patternCreate = nullptr;
+    decltype(&FcPatternDestroy) patternDestroy = nullptr;
+    decltype(&FcPatternAddString) patternAddString = nullptr;
+    decltype(&FcPatternAddInteger) patternAddInteger = nullptr;
+    decltype(&FcPatternAddBool) patternAddBool = nullptr;
+    decltype(&FcPatternGetString) patternGetString = nullptr;
+    decltype(&FcPatternGetInteger) patternGetInteger = nullptr;
+    decltype(&FcConfigSubstitute) configSubstitute = nullptr;
+    decltype(&FcDefaultSubstitute) defaultSubstitute = nullptr;
+    decltype(&FcFontMatch) fontMatch = nullptr;
+    bool complete = false;
+};
+
+const FontconfigCalls& fontconfig()
+{
+    static const FontconfigCalls calls = [] {
+        FontconfigCalls f;
+        const LibraryCalls library("libfontconfig.so.1");
+        f.complete = library.find(f.initLoadConfigAndFonts, "FcInitLoadConfigAndFonts") &&
+                     library.find(f.configDestroy, "FcConfigDestroy") &&
+                     library.find(f.patternCreate, "FcPatternCreate") &&
+                     library.find(f.patternDestroy, "FcPatternDestroy") &&
+                     library.find(f.patternAddString, "FcPatternAddString") &&
+                     library.find(f.patternAddInteger, "FcPatternAddInteger") &&
+                     library.find(f.patternAddBool, "FcPatternAddBool") &&
+                     library.find(f.patternGetString, "FcPatternGetString") &&
+                     library.find(f.patternGetInteger, "FcPatternGetInteger") &&
+                     library.find(f.configSubstitute, "FcConfigSubstitute") &&
+                     library.find(f.defaultSubstitute, "FcDefaultSubstitute") &&
+                     library.find(f.fontMatch, "FcFontMatch");
+        return f;
+    }();
+    return calls;
+}
 
 // The family names a generic family asks for, best first; empty for a family of its own.
 std::vector<const char*> genericNames(std::string_view family)
@@ -25,20 +67,21 @@ std::vector<const char*> genericNames(std::string_view family)
 // The best match for the families and style, or null.
 FcPattern* match(FcConfig* config, const std::vector<std::string>& names, std::string_view style)
 {
-    FcPattern* pattern = FcPatternCreate();
+    const FontconfigCalls& fc = fontconfig();
+    FcPattern* pattern = fc.patternCreate();
     if (pattern == nullptr) return nullptr;
     for (const std::string& name : names)
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+        fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     const bool bold = style == "BOLD" || style == "BOLDITALIC";
     const bool italic = style == "ITALIC" || style == "BOLDITALIC";
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc.patternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc.patternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc.patternAddBool(pattern, FC_SCALABLE, FcTrue);
+    fc.configSubstitute(config, pattern, FcMatchPattern);
+    fc.defaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* found = fc.fontMatch(config, pattern, &result);
+    fc.patternDestroy(pattern);
     return found;
 }
 
@@ -46,24 +89,28 @@ FcPattern* match(FcConfig* config, const std::vector<std::string>& names, std::s
 bool isFamily(FcPattern* font, const std::string& family)
 {
     FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+    for (int i = 0; fontconfig().patternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
         if (strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0) return true;
     return false;
 }
 
 }  // namespace
 
-FontFinder::FontFinder() : config_(new Config) { config_->fc = FcInitLoadConfigAndFonts(); }
+FontFinder::FontFinder() : config_(new Config)
+{
+    if (fontconfig().complete) config_->fc = fontconfig().initLoadConfigAndFonts();
+}
 
 FontFinder::~FontFinder()
 {
-    if (config_->fc != nullptr) FcConfigDestroy(config_->fc);
+    if (config_->fc != nullptr) fontconfig().configDestroy(config_->fc);
     delete config_;
 }
 
 std::optional<FontFile> FontFinder::find(std::span<const std::string> families, std::string_view style)
 {
     if (config_->fc == nullptr) return std::nullopt;
+    const FontconfigCalls& fc = fontconfig();
     FcPattern* font = nullptr;
     for (const std::string& family : families) {
         const std::vector<const char*> generic = genericNames(family);
@@ -75,7 +122,7 @@ std::optional<FontFile> FontFinder::find(std::span<const std::string> families, 
         if (family.empty()) continue;
         font = match(config_->fc, {family}, style);
         if (font != nullptr && isFamily(font, family)) break;
-        if (font != nullptr) FcPatternDestroy(font);
+        if (font != nullptr) fc.patternDestroy(font);
         font = nullptr;
     }
     if (font == nullptr) font = match(config_->fc, {"DejaVu Serif", "serif"}, style);
@@ -83,12 +130,12 @@ std::optional<FontFile> FontFinder::find(std::span<const std::string> families, 
 
     std::optional<FontFile> file;
     FcChar8* path = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
+    if (fc.patternGetString(font, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
         int index = 0;
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        fc.patternGetInteger(font, FC_INDEX, 0, &index);
         file = FontFile{reinterpret_cast<const char*>(path), index};
     }
-    FcPatternDestroy(font);
+    fc.patternDestroy(font);
     return file;
 }
 

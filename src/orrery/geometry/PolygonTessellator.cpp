@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "orrery/geometry/LibraryCalls.h"
+
 namespace orrery {
 
 namespace {
@@ -37,6 +39,38 @@ void GLAPIENTRY onError(GLenum, void* run) { static_cast<TessellationRun*>(run)-
 
 using Callback = void(GLAPIENTRY*)();
 
+// The tessellator's functions, from the library opened the first time an outline is filled.
+struct GluCalls {
+    decltype(&gluNewTess) newTess = nullptr;
+    decltype(&gluDeleteTess) deleteTess = nullptr;
+    decltype(&gluTessProperty) tessProperty = nullptr;
+    decltype(&gluTessNormal) tessNormal = nullptr;
+    decltype(&gluTessCallback) tessCallback = nullptr;
+    decltype(&gluTessBeginPolygon) tessBeginPolygon = nullptr;
+    decltype(&gluTessBeginContour) tessBeginContour = nullptr;
+    decltype(&gluTessVertex) tessVertex = nullptr;
+    decltype(&gluTessEndContour) tessEndContour = nullptr;
+    decltype(&gluTessEndPolygon) tessEndPolygon = nullptr;
+    bool complete = false;
+};
+
+const GluCalls& glu()
+{
+    static const GluCalls calls = [] {
+        GluCalls g;
+        const LibraryCalls library("libGLU.so.1");
+        g.complete = library.find(g.newTess, "gluNewTess") && library.find(g.deleteTess, "gluDeleteTess") &&
+                     library.find(g.tessProperty, "gluTessProperty") && library.find(g.tessNormal, "gluTessNormal") &&
+                     library.find(g.tessCallback, "gluTessCallback") &&
+                     library.find(g.tessBeginPolygon, "gluTessBeginPolygon") &&
+                     library.find(g.tessBeginContour, "gluTessBeginContour") &&
+                     library.find(g.tessVertex, "gluTessVertex") && library.find(g.tessEndContour, "gluTessEndContour") &&
+                     library.find(g.tessEndPolygon, "gluTessEndPolygon");
+        return g;
+    }();
+    return calls;
+}
+
 }  // namespace
 
 FlatTriangles tessellateNonzero(const std::vector<OutlineContour>& contours)
@@ -49,28 +83,29 @@ FlatTriangles tessellateNonzero(const std::vector<OutlineContour>& contours)
             coords.push_back({point.x, point.y, 0.0});
         }
     }
-    if (coords.empty()) return {};
+    const GluCalls& g = glu();
+    if (coords.empty() || !g.complete) return {};
 
-    GLUtesselator* tess = gluNewTess();
+    GLUtesselator* tess = g.newTess();
     if (tess == nullptr) return {};
-    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
-    gluTessNormal(tess, 0.0, 0.0, 1.0);
-    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(&onBegin));
-    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&onEdgeFlag));
-    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&onVertex));
-    gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<Callback>(&onEnd));
-    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&onCombine));
-    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&onError));
+    g.tessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    g.tessNormal(tess, 0.0, 0.0, 1.0);
+    g.tessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(&onBegin));
+    g.tessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&onEdgeFlag));
+    g.tessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&onVertex));
+    g.tessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<Callback>(&onEnd));
+    g.tessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&onCombine));
+    g.tessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&onError));
 
-    gluTessBeginPolygon(tess, &run);
+    g.tessBeginPolygon(tess, &run);
     std::size_t next = 0;
     for (const OutlineContour& contour : contours) {
-        gluTessBeginContour(tess);
-        for (std::size_t i = 0; i < contour.size(); ++i, ++next) gluTessVertex(tess, coords[next].data(), dataOf(next));
-        gluTessEndContour(tess);
+        g.tessBeginContour(tess);
+        for (std::size_t i = 0; i < contour.size(); ++i, ++next) g.tessVertex(tess, coords[next].data(), dataOf(next));
+        g.tessEndContour(tess);
     }
-    gluTessEndPolygon(tess);
-    gluDeleteTess(tess);
+    g.tessEndPolygon(tess);
+    g.deleteTess(tess);
     if (run.failed) return {};
 
     // Keep the vertices the triangles use, numbered in order of first use; turn every

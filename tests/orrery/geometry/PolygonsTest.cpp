@@ -171,6 +171,61 @@ TEST(PolygonsTest, PrimitivesMakeClosedSolidsOfTheirSize)
     EXPECT_GT(area(*sphere.mesh), 0.95 * 16 * pi);
 }
 
+Vec faceNormalAt(const PolygonMesh& mesh, const Face& face)
+{
+    const Vec a = vectorArea(mesh, face);
+    return {a[0] / length(a), a[1] / length(a), a[2] / length(a)};
+}
+
+// Corner normals of the primitives against the surfaces VRML97 describes: a flat face (the
+// Box's sides, the caps) has its own normal at every corner; a cylinder's side is normal to
+// the axis; a cone's side leans up by its slope, (h x / r, r, h z / r) normalised at a base
+// point (x, y, z) of a cone of bottom radius r and height h.
+TEST(PolygonsTest, PrimitiveNormalsAreThoseOfTheirSurfaces)
+{
+    const double r = 1.5, h = 3;
+    struct Case {
+        std::string node;
+        bool roundSide, slantedSide;
+    } cases[] = {
+        {"Box { size 2 4 6 }", false, false},
+        {"Cylinder { radius 1.5 height 3 }", true, false},
+        {"Cone { bottomRadius 1.5 height 3 }", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        const Parsed p = polygons(c.node);
+        ASSERT_TRUE(p.mesh.has_value());
+        const PolygonMesh& mesh = *p.mesh;
+        int flatFaces = 0, sideCorners = 0;
+        for (const Face& face : facesOf(mesh)) {
+            const Vec area = vectorArea(mesh, face);
+            const bool cap = std::fabs(area[1]) > 0.999 * length(area);
+            if ((!c.roundSide && !c.slantedSide) || cap) {
+                ++flatFaces;
+                const Vec want = faceNormalAt(mesh, face);
+                for (std::size_t k : face.corners)
+                    for (int d = 0; d < 3; ++d) { EXPECT_NEAR(normal(mesh, k)[d], want[d], 1e-6); }
+                continue;
+            }
+            for (std::size_t k : face.corners) {
+                const Vec q = point(mesh, k), n = normal(mesh, k);
+                if (c.slantedSide && q[1] > 0) {  // the apex: the slope's upward part, any direction round
+                    EXPECT_NEAR(n[1], r / std::hypot(r, h), 1e-6);
+                    continue;
+                }
+                ++sideCorners;
+                const Vec want = c.roundSide ? Vec{q[0] / r, 0, q[2] / r}
+                                             : Vec{h * q[0] / r / std::hypot(r, h), r / std::hypot(r, h),
+                                                   h * q[2] / r / std::hypot(r, h)};
+                for (int d = 0; d < 3; ++d) { EXPECT_NEAR(n[d], want[d], 1e-6); }
+            }
+        }
+        EXPECT_EQ(flatFaces, c.roundSide ? 2 : c.slantedSide ? 1 : 6);
+        EXPECT_EQ(sideCorners, c.roundSide ? 4 * kRoundSegments : c.slantedSide ? 2 * kRoundSegments : 0);
+    }
+}
+
 // A round side's texture starts at the back (-Z) and runs counterclockwise seen from above.
 TEST(PolygonsTest, CylinderSideTextureStartsAtTheBack)
 {
@@ -186,12 +241,6 @@ TEST(PolygonsTest, CylinderSideTextureStartsAtTheBack)
         if (s == 0.0f) { EXPECT_NEAR(q[2], -1, 1e-6); }
         if (std::fabs(s - 0.25f) < 1e-6) { EXPECT_NEAR(q[0], -1, 1e-6); }
     }
-}
-
-Vec faceNormalAt(const PolygonMesh& mesh, const Face& face)
-{
-    const Vec a = vectorArea(mesh, face);
-    return {a[0] / length(a), a[1] / length(a), a[2] / length(a)};
 }
 
 const char* kCube =

@@ -130,7 +130,6 @@ private:
         const std::string field = withoutSetPrefix(delivery.eventIn);
         AnimationChain chain;
         chain.sensor = &sensor;
-        chain.startDriven = startDriven.count(&sensor) != 0;
         chain.interpolator = &interpolator;
         bool matched = false;
         if (VrmlNodeTransform* transform = node->asTransform()) {
@@ -165,9 +164,6 @@ private:
     }
 
     std::set<std::pair<const VrmlNode*, AnimatedField>> driven_;
-
-public:
-    std::set<const VrmlNode*> startDriven;
 };
 
 // Appends the node's node-valued neighbours: a PROTO instance's body copies, a group's
@@ -254,11 +250,15 @@ VrmlNodeColorInt* asColorInterpolator(VrmlNode* node)
 AnimationChains findAnimationChains(const std::vector<VrmlNode*>& timeSensors)
 {
     ChainFinder finder;
-    finder.startDriven = sensorsStartedByRoutes(timeSensors);
     for (VrmlNode* node : timeSensors) {
         VrmlNodeTimeSensor* sensor = node != nullptr ? node->asTimeSensor() : nullptr;
         if (sensor == nullptr || !sensor->getEnabled()) continue;
         finder.sensor(*sensor);
+    }
+    // The walk over the whole world for route sources is made only for worlds with animations.
+    if (!finder.result.chains.empty()) {
+        const std::set<const VrmlNode*> startDriven = sensorsStartedByRoutes(timeSensors);
+        for (AnimationChain& chain : finder.result.chains) chain.startDriven = startDriven.count(chain.sensor) != 0;
     }
     return std::move(finder.result);
 }

@@ -4,9 +4,15 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
+#include "orrery/field/VrmlMFNode.h"
+#include "orrery/field/VrmlSFNode.h"
 #include "orrery/node/VrmlNode.h"
+#include "orrery/node/VrmlNodeDecl.h"
+#include "orrery/node/VrmlNodeGroup.h"
+#include "orrery/node/VrmlNodeProto.h"
 #include "orrery/node/VrmlScene.h"
 #include "orrery/events/EventDelivery.h"
 #include "orrery/nodes/Interpolators.h"
@@ -124,7 +130,6 @@ private:
         const std::string field = withoutSetPrefix(delivery.eventIn);
         AnimationChain chain;
         chain.sensor = &sensor;
-        chain.startDriven = startDriven.count(&sensor) != 0;
         chain.interpolator = &interpolator;
         bool matched = false;
         if (VrmlNodeTransform* transform = node->asTransform()) {
@@ -159,25 +164,67 @@ private:
     }
 
     std::set<std::pair<const VrmlNode*, AnimatedField>> driven_;
-
-public:
-    std::set<const VrmlNode*> startDriven;
 };
 
-// The TimeSensors whose startTime a route from a sensor or Script sets.
-std::set<const VrmlNode*> sensorsStartedByRoutes(const std::vector<VrmlNode*>& timeSensors)
+// Appends the node's node-valued neighbours: a PROTO instance's body copies, a group's
+// children (an Inline's loaded world among them) and every SFNode or MFNode field of a
+// built-in node.
+void addHeldNodes(VrmlNode& node, std::vector<VrmlNode*>& pending)
 {
-    std::vector<VrmlNode*> sources(timeSensors.begin(), timeSensors.end());
+    if (VrmlNodeProto* proto = node.asProto()) {
+        for (std::size_t i = 0; i < proto->nodeCount(); ++i) pending.push_back(proto->nodeAt(static_cast<long>(i)));
+        return;
+    }
+    if (VrmlNodeGroup* group = node.asGroup()) {
+        const VrmlMFNode& children = group->getChildren();
+        for (std::size_t i = 0; i < children.size(); ++i) pending.push_back(children[i]);
+    }
+    const VrmlNodeDecl* decl = node.nodeDecl();
+    if (decl == nullptr) return;
+    for (const VrmlInterfaceEntry& entry : decl->fields()) {
+        if ((entry.type != VrmlField::SFNODE && entry.type != VrmlField::MFNODE) || entry.member == nullptr) continue;
+        const VrmlField* value = entry.member(node);
+        if (value == nullptr) continue;
+        if (const VrmlSFNode* single = value->asSFNode()) {
+            pending.push_back(single->get());
+        } else if (const VrmlMFNode* many = value->asMFNode()) {
+            for (std::size_t i = 0; i < many->size(); ++i) pending.push_back((*many)[i]);
+        }
+    }
+}
+
+// Every node of the worlds the sensors belong to that has routes: sensors of any kind
+// (TouchSensor.touchTime is the usual start), Scripts and the rest, each once.
+std::vector<VrmlNode*> routeSources(const std::vector<VrmlNode*>& timeSensors)
+{
+    std::vector<VrmlNode*> pending;
     std::set<const VrmlScene*> scenes;
     for (VrmlNode* sensor : timeSensors) {
-        if (sensor == nullptr || sensor->scene() == nullptr || !scenes.insert(sensor->scene()).second) continue;
-        const std::vector<VrmlNode*>& scripts = sensor->scene()->scripts();
-        sources.insert(sources.end(), scripts.begin(), scripts.end());
+        if (sensor == nullptr) continue;
+        pending.push_back(sensor);  // also those outside the scene graph
+        VrmlScene* scene = sensor->scene();
+        if (scene == nullptr || !scenes.insert(scene).second) continue;
+        pending.push_back(scene->root());
+        pending.insert(pending.end(), scene->scripts().begin(), scene->scripts().end());
     }
+    std::unordered_set<const VrmlNode*> seen;
+    std::vector<VrmlNode*> sources;
+    while (!pending.empty()) {
+        VrmlNode* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr || !seen.insert(node).second) continue;
+        if (node->routes() != nullptr) sources.push_back(node);
+        addHeldNodes(*node, pending);
+    }
+    return sources;
+}
+
+// The TimeSensors whose startTime a route sets.
+std::set<const VrmlNode*> sensorsStartedByRoutes(const std::vector<VrmlNode*>& timeSensors)
+{
     std::set<const VrmlNode*> result;
     std::vector<EventDelivery> deliveries;
-    for (VrmlNode* source : sources) {
-        if (source == nullptr) continue;
+    for (VrmlNode* source : routeSources(timeSensors)) {
         for (VrmlRoute* route = source->routes(); route != nullptr; route = route->next) {
             deliveries.clear();
             resolveEventIn(route->toNode, route->toEventIn, deliveries);
@@ -203,11 +250,15 @@ VrmlNodeColorInt* asColorInterpolator(VrmlNode* node)
 AnimationChains findAnimationChains(const std::vector<VrmlNode*>& timeSensors)
 {
     ChainFinder finder;
-    finder.startDriven = sensorsStartedByRoutes(timeSensors);
     for (VrmlNode* node : timeSensors) {
         VrmlNodeTimeSensor* sensor = node != nullptr ? node->asTimeSensor() : nullptr;
         if (sensor == nullptr || !sensor->getEnabled()) continue;
         finder.sensor(*sensor);
+    }
+    // The walk over the whole world for route sources is made only for worlds with animations.
+    if (!finder.result.chains.empty()) {
+        const std::set<const VrmlNode*> startDriven = sensorsStartedByRoutes(timeSensors);
+        for (AnimationChain& chain : finder.result.chains) chain.startDriven = startDriven.count(chain.sensor) != 0;
     }
     return std::move(finder.result);
 }

@@ -146,16 +146,21 @@ TEST(AnimationTiming, SensorsRunAsOnAClockStartedAtLoad)
 
 TEST(AnimationTiming, SensorsStartedByRoutesAreIdleUnlessTheyLoop)
 {
-    // A touch starts the first sensor (its startTime lies long past, its one cycle is over);
-    // the second loops without a stop, so VRML runs it from load although a route restarts it.
+    // A Script started by a touch starts the first sensor (its startTime lies long past, its
+    // one cycle is over); the second loops without a stop, so VRML runs it from load although
+    // a route restarts it; a touch starts the third directly (its stop before any touch no
+    // longer counts once it is started, so it cycles).
     const std::string world =
         "#VRML V2.0 utf8\n"
         "DEF Mover Transform { children [ DEF Touch TouchSensor {} Shape { geometry Box {} } ] }\n"
         "DEF Other Transform { children Shape { geometry Box {} } }\n"
+        "DEF Third Transform { children [ DEF Push TouchSensor {} Shape { geometry Box {} } ] }\n"
         "DEF Clock TimeSensor { cycleInterval 2 }\n"
         "DEF Spin TimeSensor { cycleInterval 2 loop TRUE }\n"
+        "DEF Press TimeSensor { cycleInterval 2 loop TRUE stopTime 5 }\n"
         "DEF Path PositionInterpolator { key [0 1] keyValue [0 0 0, 2 0 0] }\n"
         "DEF Path2 PositionInterpolator { key [0 1] keyValue [0 0 0, 0 2 0] }\n"
+        "DEF Path3 PositionInterpolator { key [0 1] keyValue [0 0 0, 0 0 2] }\n"
         "DEF Go Script { eventIn SFTime touched eventOut SFTime start url \"javascript: function touched(t) { start = t; }\" }\n"
         "ROUTE Touch.touchTime TO Go.touched\n"
         "ROUTE Go.start TO Clock.set_startTime\n"
@@ -163,18 +168,25 @@ TEST(AnimationTiming, SensorsStartedByRoutesAreIdleUnlessTheyLoop)
         "ROUTE Clock.fraction_changed TO Path.set_fraction\n"
         "ROUTE Spin.fraction_changed TO Path2.set_fraction\n"
         "ROUTE Path.value_changed TO Mover.set_translation\n"
-        "ROUTE Path2.value_changed TO Other.set_translation\n";
+        "ROUTE Path2.value_changed TO Other.set_translation\n"
+        "ROUTE Push.touchTime TO Press.set_startTime\n"
+        "ROUTE Press.fraction_changed TO Path3.set_fraction\n"
+        "ROUTE Path3.value_changed TO Third.set_translation\n";
     const ta::ConverterResult run = ta::runConverter(world, "-w");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.errors.find("TimeSensor \"Clock\" waits for an event to start it"), std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find("TimeSensor \"Spin\" waits"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("TimeSensor \"Press\" waits for an event to start it"), std::string::npos) << run.errors;
+    EXPECT_EQ(structuralFaults(run.scene), "");
     const ta::Scene scene(run.scene);
     const ta::Node* mover = scene.byName("Mover");
     const ta::Node* other = scene.byName("Other");
-    ASSERT_TRUE(mover && other);
-    for (double seconds : {0.5, 1.5, 2.5, 3.5}) {
+    const ta::Node* third = scene.byName("Third");
+    ASSERT_TRUE(mover && other && third);
+    for (double seconds : {0.5, 1.5, 2.5, 3.5, 5.5, 6.7}) {
         EXPECT_NEAR(scene.localMatrixAt(*mover, seconds * 24).point({0, 0, 0}).x, std::min(seconds, 2.0), kTolerance);
         EXPECT_NEAR(scene.localMatrixAt(*other, seconds * 24).point({0, 0, 0}).y, std::fmod(seconds, 2.0), kTolerance);
+        EXPECT_NEAR(scene.localMatrixAt(*third, seconds * 24).point({0, 0, 0}).z, std::fmod(seconds, 2.0), kTolerance);
     }
 }
 

@@ -60,7 +60,7 @@ char* formatFixed(char* buf, double value)
     }
 
     char* out = buf;
-    if (bits >> 63) *out++ = '-';
+    if ((bits >> 63) != 0 && scaled != 0) *out++ = '-';
     out = std::to_chars(out, out + 24, scaled / 1000000).ptr;
     *out++ = '.';
     return sixDigits(out, static_cast<std::uint32_t>(scaled % 1000000));
@@ -94,7 +94,7 @@ char* formatFixed(char* buf, float value)
     }
 
     char* out = buf;
-    if (bits >> 31) *out++ = '-';
+    if ((bits >> 31) != 0 && scaled != 0) *out++ = '-';
     out = formatInteger(out, static_cast<long long>(scaled / 1000000));
     *out++ = '.';
     return sixDigits(out, static_cast<std::uint32_t>(scaled % 1000000));

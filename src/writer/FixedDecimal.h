@@ -9,7 +9,8 @@ inline constexpr std::size_t kFixedTextMax = 320;
 
 // Writes the text of the value into buf (room for kFixedTextMax characters) and returns the
 // end of the text. The digits are those of printf's "%f": the exact binary value rounded to
-// six decimals, ties to even, "-" for every negative value (negative zero included).
+// six decimals, ties to even, "-" for every negative value but those that round to zero
+// (negative zero included): a scene file never shows "-0.000000".
 char* formatFixed(char* buf, double value);
 // Room the float form may need: 39 integer digits, sign, point and six decimals.
 inline constexpr std::size_t kFloatTextMax = 48;

@@ -1,5 +1,6 @@
 // The fast "%f" formatter against the C library, over every float of several binades and
-// tens of millions of random floats: the scene file's numbers mostly come from floats.
+// tens of millions of random floats: the scene file's numbers mostly come from floats. The one
+// difference is meant: a negative value that rounds to zero is written "0.000000".
 #include "writer/FixedDecimal.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,8 @@ bool sameAsPrintf(double value)
 {
     char expected[kFixedTextMax + 16];
     char actual[kFixedTextMax];
-    const int length = std::snprintf(expected, sizeof expected, "%f", value);
+    int length = std::snprintf(expected, sizeof expected, "%f", value);
+    if (std::string_view(expected) == "-0.000000") length = std::snprintf(expected, sizeof expected, "0.000000");
     const char* end = formatFixed(actual, value);
     if (end - actual == length && std::memcmp(actual, expected, static_cast<std::size_t>(length)) == 0) return true;
     ADD_FAILURE() << "value bits " << std::hex << std::bit_cast<std::uint64_t>(value) << ": printf \"" << expected
@@ -68,6 +70,17 @@ INSTANTIATE_TEST_SUITE_P(Floats, FixedDecimalBinade,
                                          Binade{"Thousands", 10}, Binade{"FloatPathTop", 22}, Binade{"BeyondFloatPath", 23},
                                          Binade{"FastPathTop", 42}, Binade{"BeyondFastPath", 43}),
                          [](const testing::TestParamInfo<Binade>& info) { return std::string(info.param.name); });
+
+TEST(FixedDecimal, NegativeValuesThatRoundToZeroAreWrittenWithoutASign)
+{
+    char text[kFixedTextMax];
+    for (const double value : {-0.0, -1e-300, -4e-7, -4.999999e-7, -5e-7}) {
+        EXPECT_EQ(std::string_view(text, formatFixed(text, value)), "0.000000") << value;
+        EXPECT_EQ(std::string_view(text, formatFixed(text, static_cast<float>(value))), "0.000000") << value;
+    }
+    EXPECT_EQ(std::string_view(text, formatFixed(text, -5.000001e-7)), "-0.000001");
+    EXPECT_EQ(std::string_view(text, formatFixed(text, -6e-7f)), "-0.000001");
+}
 
 TEST(FixedDecimal, RandomFloatsMatchPrintf)
 {

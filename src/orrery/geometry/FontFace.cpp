@@ -16,6 +16,7 @@ struct FontFace::Handles {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     double unitsPerEm = 1.0;
+    FontFile file;
 
     ~Handles()
     {
@@ -30,8 +31,14 @@ namespace {
 struct OutlineWalk {
     OutlineFlattener flattener;
     double scale;
+    const FontFile& slant;
 
-    OutlinePoint point(const FT_Vector* v) const { return {v->x * scale, v->y * scale}; }
+    // Font units to em, slanted as the font file asks (a linear map keeps curves curves).
+    OutlinePoint point(const FT_Vector* v) const
+    {
+        const double x = v->x * scale, y = v->y * scale;
+        return {slant.xx * x + slant.xy * y, slant.yx * x + slant.yy * y};
+    }
 
     static OutlineWalk& of(void* user) { return *static_cast<OutlineWalk*>(user); }
     static int moveTo(const FT_Vector* to, void* user)
@@ -61,11 +68,12 @@ struct OutlineWalk {
 FontFace::FontFace(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
 FontFace::~FontFace() = default;
 
-std::unique_ptr<FontFace> FontFace::open(const std::string& path, int faceIndex)
+std::unique_ptr<FontFace> FontFace::open(const FontFile& file)
 {
     auto handles = std::make_unique<Handles>();
+    handles->file = file;
     if (FT_Init_FreeType(&handles->library) != 0) return nullptr;
-    if (FT_New_Face(handles->library, path.c_str(), faceIndex, &handles->face) != 0) {
+    if (FT_New_Face(handles->library, file.path.c_str(), file.faceIndex, &handles->face) != 0) {
         handles->face = nullptr;
         return nullptr;
     }
@@ -110,8 +118,13 @@ GlyphShape FontFace::load(char32_t codePoint)
     const double scale = 1.0 / handles_->unitsPerEm;
     shape.advance = face->glyph->advance.x * scale;
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return shape;
+    if (handles_->file.embolden) {
+        // FreeType's own synthetic bold: strokes a 24th of the em wider, the advance with them.
+        const auto strength = static_cast<FT_Pos>(handles_->unitsPerEm / 24);
+        if (FT_Outline_EmboldenXY(&face->glyph->outline, strength, strength) == 0) shape.advance += strength * scale;
+    }
 
-    OutlineWalk walk{OutlineFlattener(kMaxDeviation), scale};
+    OutlineWalk walk{OutlineFlattener(kMaxDeviation), scale, handles_->file};
     FT_Outline_Funcs funcs{};
     funcs.move_to = &OutlineWalk::moveTo;
     funcs.line_to = &OutlineWalk::lineTo;

@@ -87,6 +87,11 @@ std::optional<FontFile> FontFinder::find(std::span<const std::string> families, 
         int index = 0;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         file = FontFile{reinterpret_cast<const char*>(path), index};
+        FcMatrix* matrix = nullptr;
+        if (FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix != nullptr)
+            file->xx = matrix->xx, file->xy = matrix->xy, file->yx = matrix->yx, file->yy = matrix->yy;
+        FcBool embolden = FcFalse;
+        if (FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch) file->embolden = embolden == FcTrue;
     }
     FcPatternDestroy(font);
     return file;

@@ -22,12 +22,15 @@ bool SceneWriter::textIsWritable(VrmlNodeText& text, TextPolygons& polygons)
         return false;
     }
     lettersSet_ += polygons.letters + text.getString().size();
+    const bool writable = polygons.mesh.faceCount() > 0;
     if (polygons.letterBudgetReached && !budgetReached_) {
         diag("Error: the scene's Text nodes hold more than " + std::to_string(budget) +
              " letters (the letters budget); the rest is not converted.\n");
-        budgetReached_ = true;
+        // The letters that fitted are written first (writeText ends the run after them):
+        // a budget reached now would leave their mesh node empty.
+        if (!writable) budgetReached_ = true;
     }
-    return polygons.mesh.faceCount() > 0;
+    return writable;
 }
 
 void SceneWriter::writeText(VrmlNodeText& text, const TextPolygons& polygons, bool textured)
@@ -46,6 +49,7 @@ void SceneWriter::writeText(VrmlNodeText& text, const TextPolygons& polygons, bo
         data.texCoordIndex = mesh.texCoordIndex;
     }
     writeFaceSet(data);
+    if (polygons.letterBudgetReached) budgetReached_ = true;
 }
 
 }  // namespace vr2tarn

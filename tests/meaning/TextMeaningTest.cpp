@@ -137,7 +137,10 @@ TEST(TextMeaning, TheLetterBudgetEndsTheConversionWithItsMessage)
     text->setField("string", VrmlMFString(2, strings));
     writer_test::setNodeField(shape, "geometry", text);
     auto* later = nodes.make<VrmlNodeShape>("Later");
-    writer_test::setNodeField(later, "geometry", nodes.make<VrmlNodeText>());
+    auto* laterText = nodes.make<VrmlNodeText>();
+    const char* laterStrings[] = {"X"};
+    laterText->setField("string", VrmlMFString(1, laterStrings));
+    writer_test::setNodeField(later, "geometry", laterText);
     writer_test::setChildren(root, {shape, later});
 
     const Budgets saved = budgets();
@@ -149,7 +152,11 @@ TEST(TextMeaning, TheLetterBudgetEndsTheConversionWithItsMessage)
               std::string::npos)
         << conversion.diagnostics;
     EXPECT_EQ(conversion.scene.find("Later"), std::string::npos);  // nothing after the budget ran out
-    EXPECT_NE(conversion.scene.find("createNode mesh"), std::string::npos);  // what fitted is kept
+    // What fitted is kept: the mesh of HELLO, its letters' faces written, not an empty node.
+    const ta::Scene scene(conversion.scene);
+    const std::vector<const ta::Node*> meshes = scene.ofType("mesh");
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_FALSE(scene.faces(*meshes[0]).empty());
 }
 
 }  // namespace

@@ -18,9 +18,12 @@ FontFace* FontCatalog::face(const std::vector<std::string>& families, std::strin
     if (!finder_) finder_ = std::make_unique<FontFinder>();
     FontFace* face = nullptr;
     if (std::optional<FontFile> file = finder_->find(families, style)) {
-        const std::string fileKey = file->path + '\0' + std::to_string(file->faceIndex);
+        // One file may serve upright and (slanted) italic requests alike: kept apart.
+        const std::string fileKey = file->path + '\0' + std::to_string(file->faceIndex) + '\0' + std::to_string(file->xx) +
+                                    ' ' + std::to_string(file->xy) + ' ' + std::to_string(file->yx) + ' ' +
+                                    std::to_string(file->yy) + (file->embolden ? " bold" : "");
         auto opened = byFile_.find(fileKey);
-        if (opened == byFile_.end()) opened = byFile_.emplace(fileKey, FontFace::open(file->path, file->faceIndex)).first;
+        if (opened == byFile_.end()) opened = byFile_.emplace(fileKey, FontFace::open(*file)).first;
         face = opened->second.get();
     }
     byRequest_.emplace(key, face);

@@ -26,6 +26,7 @@ struct FreeTypeCalls {
     decltype(&FT_Get_Char_Index) getCharIndex = nullptr;
     decltype(&FT_Load_Glyph) loadGlyph = nullptr;
     decltype(&FT_Outline_Decompose) outlineDecompose = nullptr;
+    decltype(&FT_Outline_EmboldenXY) outlineEmbolden = nullptr;
     bool complete = false;
 };
 
@@ -39,7 +40,8 @@ const FreeTypeCalls& freeType()
                      library.find(f.doneFace, "FT_Done_Face") && library.find(f.selectCharmap, "FT_Select_Charmap") &&
                      library.find(f.getSfntTable, "FT_Get_Sfnt_Table") &&
                      library.find(f.getCharIndex, "FT_Get_Char_Index") && library.find(f.loadGlyph, "FT_Load_Glyph") &&
-                     library.find(f.outlineDecompose, "FT_Outline_Decompose");
+                     library.find(f.outlineDecompose, "FT_Outline_Decompose") &&
+                     library.find(f.outlineEmbolden, "FT_Outline_EmboldenXY");
         return f;
     }();
     return calls;
@@ -51,6 +53,7 @@ struct FontFace::Handles {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     double unitsPerEm = 1.0;
+    FontFile file;
 
     ~Handles()
     {
@@ -65,8 +68,14 @@ namespace {
 struct OutlineWalk {
     OutlineFlattener flattener;
     double scale;
+    const FontFile& slant;
 
-    OutlinePoint point(const FT_Vector* v) const { return {v->x * scale, v->y * scale}; }
+    // Font units to em, slanted as the font file asks (a linear map keeps curves curves).
+    OutlinePoint point(const FT_Vector* v) const
+    {
+        const double x = v->x * scale, y = v->y * scale;
+        return {slant.xx * x + slant.xy * y, slant.yx * x + slant.yy * y};
+    }
 
     static OutlineWalk& of(void* user) { return *static_cast<OutlineWalk*>(user); }
     static int moveTo(const FT_Vector* to, void* user)
@@ -96,13 +105,14 @@ struct OutlineWalk {
 FontFace::FontFace(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
 FontFace::~FontFace() = default;
 
-std::unique_ptr<FontFace> FontFace::open(const std::string& path, int faceIndex)
+std::unique_ptr<FontFace> FontFace::open(const FontFile& file)
 {
     const FreeTypeCalls& ft = freeType();
     if (!ft.complete) return nullptr;
     auto handles = std::make_unique<Handles>();
+    handles->file = file;
     if (ft.initFreeType(&handles->library) != 0) return nullptr;
-    if (ft.newFace(handles->library, path.c_str(), faceIndex, &handles->face) != 0) {
+    if (ft.newFace(handles->library, file.path.c_str(), file.faceIndex, &handles->face) != 0) {
         handles->face = nullptr;
         return nullptr;
     }
@@ -148,8 +158,13 @@ GlyphShape FontFace::load(char32_t codePoint)
     const double scale = 1.0 / handles_->unitsPerEm;
     shape.advance = face->glyph->advance.x * scale;
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return shape;
+    if (handles_->file.embolden) {
+        // FreeType's own synthetic bold: strokes a 24th of the em wider, the advance with them.
+        const auto strength = static_cast<FT_Pos>(handles_->unitsPerEm / 24);
+        if (ft.outlineEmbolden(&face->glyph->outline, strength, strength) == 0) shape.advance += strength * scale;
+    }
 
-    OutlineWalk walk{OutlineFlattener(kMaxDeviation), scale};
+    OutlineWalk walk{OutlineFlattener(kMaxDeviation), scale, handles_->file};
     FT_Outline_Funcs funcs{};
     funcs.move_to = &OutlineWalk::moveTo;
     funcs.line_to = &OutlineWalk::lineTo;

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "orrery/geometry/FontFinder.h"
 #include "orrery/geometry/PolygonTessellator.h"
 
 namespace orrery {
@@ -22,8 +23,9 @@ public:
     // stand for them.
     static constexpr double kMaxDeviation = 1.0 / 1000.0;
 
-    // Null when the file cannot be opened as a scalable font.
-    static std::unique_ptr<FontFace> open(const std::string& path, int faceIndex);
+    // Null when the file cannot be opened as a scalable font. The file's slant matrix and
+    // emboldening apply to every letter.
+    static std::unique_ptr<FontFace> open(const FontFile& file);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

@@ -27,6 +27,8 @@ struct FontconfigCalls {
     decltype(&FcPatternAddBool) patternAddBool = nullptr;
     decltype(&FcPatternGetString) patternGetString = nullptr;
     decltype(&FcPatternGetInteger) patternGetInteger = nullptr;
+    decltype(&FcPatternGetMatrix) patternGetMatrix = nullptr;
+    decltype(&FcPatternGetBool) patternGetBool = nullptr;
     decltype(&FcConfigSubstitute) configSubstitute = nullptr;
     decltype(&FcDefaultSubstitute) defaultSubstitute = nullptr;
     decltype(&FcFontMatch) fontMatch = nullptr;
@@ -47,6 +49,8 @@ const FontconfigCalls& fontconfig()
                      library.find(f.patternAddBool, "FcPatternAddBool") &&
                      library.find(f.patternGetString, "FcPatternGetString") &&
                      library.find(f.patternGetInteger, "FcPatternGetInteger") &&
+                     library.find(f.patternGetMatrix, "FcPatternGetMatrix") &&
+                     library.find(f.patternGetBool, "FcPatternGetBool") &&
                      library.find(f.configSubstitute, "FcConfigSubstitute") &&
                      library.find(f.defaultSubstitute, "FcDefaultSubstitute") &&
                      library.find(f.fontMatch, "FcFontMatch");
@@ -134,6 +138,11 @@ std::optional<FontFile> FontFinder::find(std::span<const std::string> families, 
         int index = 0;
         fc.patternGetInteger(font, FC_INDEX, 0, &index);
         file = FontFile{reinterpret_cast<const char*>(path), index};
+        FcMatrix* matrix = nullptr;
+        if (fc.patternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix != nullptr)
+            file->xx = matrix->xx, file->xy = matrix->xy, file->yx = matrix->yx, file->yy = matrix->yy;
+        FcBool embolden = FcFalse;
+        if (fc.patternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch) file->embolden = embolden == FcTrue;
     }
     fc.patternDestroy(font);
     return file;

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -337,6 +340,88 @@ TEST_F(TextLayoutTest, StylesAndFamiliesFindDifferentFonts)
     FontFace* mono = fonts_.face({"TYPEWRITER"}, "PLAIN");
     ASSERT_NE(mono, nullptr);
     EXPECT_EQ(mono->glyph(U'i').advance, mono->glyph(U'W').advance);
+}
+
+// A system with only the upright regular face of a family (as with the core DejaVu package)
+// answers ITALIC and BOLD with that face and a slant matrix or emboldening: the letters must
+// then lean and thicken, not come out upright and regular.
+TEST(FontStandIns, ItalicAndBoldFromTheRegularFaceLeanAndThicken)
+{
+    std::string regular;
+    {
+        orrery::FontFinder finder;
+        const std::vector<std::string> serif{"SERIF"};
+        if (auto file = finder.find(serif, "PLAIN")) regular = file->path;
+    }
+    if (regular.empty()) GTEST_SKIP() << "no serif font on this machine";
+
+    // A configuration that knows that one file and asks for the stand-ins as the system's
+    // synthetic-style rules do.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vr2tarn_font_standins";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "fonts");
+    std::filesystem::copy_file(regular, folder / "fonts" / std::filesystem::path(regular).filename());
+    const std::filesystem::path config = folder / "fonts.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" << (folder / "fonts").string()
+                          << "</dir>\n<cachedir>" << (folder / "cache").string() << "</cachedir>\n"
+                          << "<match target=\"font\"><test name=\"slant\" compare=\"eq\"><const>roman</const></test>"
+                             "<test target=\"pattern\" name=\"slant\" compare=\"not_eq\"><const>roman</const></test>"
+                             "<edit name=\"matrix\" mode=\"assign\"><matrix><double>1</double><double>0.2</double>"
+                             "<double>0</double><double>1</double></matrix></edit></match>\n"
+                             "<match target=\"font\"><test name=\"weight\" compare=\"less_eq\"><const>medium</const></test>"
+                             "<test target=\"pattern\" name=\"weight\" compare=\"more_eq\"><const>bold</const></test>"
+                             "<edit name=\"embolden\" mode=\"assign\"><bool>true</bool></edit></match>\n</fontconfig>\n";
+    const char* before = std::getenv("FONTCONFIG_FILE");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    FontCatalog fonts;
+    FontFace* plain = fonts.face({"SERIF"}, "PLAIN");
+    FontFace* italic = fonts.face({"SERIF"}, "ITALIC");
+    FontFace* bold = fonts.face({"SERIF"}, "BOLD");
+    FontFace* boldItalic = fonts.face({"SERIF"}, "BOLDITALIC");
+    if (before != nullptr) setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+    else unsetenv("FONTCONFIG_FILE");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(italic, nullptr);
+    ASSERT_NE(bold, nullptr);
+    ASSERT_NE(boldItalic, nullptr);
+
+    const auto layOut = [](FontFace* font) {
+        const std::vector<std::string> strings{"I"};
+        return orrery::layOutText(strings, {}, {}, 0, *font, kNoBudget).mesh;
+    };
+    const PolygonMesh upright = layOut(plain);
+    const Box uprightBox = boxOf(upright);
+    struct Case {
+        const char* style;
+        FontFace* font;
+        bool leans;
+        bool thicker;
+    } cases[] = {
+        {"ITALIC", italic, true, false},
+        {"BOLD", bold, false, true},
+        {"BOLDITALIC", boldItalic, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        EXPECT_NE(c.font, plain);
+        const PolygonMesh mesh = layOut(c.font);
+        const Box box = boxOf(mesh);
+        if (c.leans) {
+            // x' = x + 0.2 y: the top moves right by a fifth of its height, the foot stays.
+            EXPECT_GT(box.maxX, uprightBox.maxX + 0.15 * uprightBox.maxY);
+            EXPECT_NEAR(box.minX, uprightBox.minX, 0.05);
+        } else {
+            EXPECT_NEAR(box.maxX - box.minX, uprightBox.width() + 1.0 / 24, 0.02);
+        }
+        if (c.thicker) {
+            EXPECT_GT(areaOf(mesh), 1.15 * areaOf(upright));
+            EXPECT_NEAR(c.font->glyph(U'I').advance, plain->glyph(U'I').advance + 1.0 / 24, 1e-3);
+        } else {
+            EXPECT_NEAR(areaOf(mesh), areaOf(upright), 0.01 * areaOf(upright));  // a slant keeps the area
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(TextStyle, ReadsAFontStyleNodeAndKeepsDefaultsForUnusableNumbers)

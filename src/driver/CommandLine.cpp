@@ -327,6 +327,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& er
                                                           : parseModern(argc, argv, errors);
 }
 
+std::vector<std::string> longOptionNames() {
+    std::vector<std::string> names;
+    for (const LongOption& option : kLongOptions) names.emplace_back(option.name);
+    return names;
+}
+
 bool parseByteSize(const std::string& text, std::uint64_t& bytes) {
     std::size_t digits = 0;
     while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;

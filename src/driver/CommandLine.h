@@ -38,6 +38,9 @@ CommandForm commandForm(int argc, const char* const* argv);
 // the scan, and so does the first misuse. Complaints go to `errors`.
 CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& errors);
 
+// The long options the modern form understands, without their leading "--".
+std::vector<std::string> longOptionNames();
+
 // The legacy usage text, exactly as the program has always printed it for -h.
 std::string usageText();
 // The full usage text of --help: every option with its default, exit statuses, examples.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -228,6 +229,28 @@ TEST(CommandLine, SceneFileNames) {
                  {"x/a.b.vrml", "", "x/a.b.ta"}, {"noext", "", "noext.ta"},     {"d.x/.wrl", "", "d.x/.wrl.ta"},
                  {"in/a.wrl", "out", "out/a.ta"}, {"a.wrl", "out/", "out/a.ta"}, {"-", "", "-"}};
     for (const Case& c : cases) { EXPECT_EQ(sceneFileFor(c.input, c.outDir), c.scene) << c.input; }
+}
+
+// Every long option is documented where users look: --help, the manual page (where "-" is
+// written "\-"), the bash completion and the README.
+TEST(CommandLine, EveryLongOptionIsDocumented) {
+    auto read = [](const char* name) {
+        std::ifstream in(std::string(VR2TARN_SOURCE_DIR) + "/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string help = helpText(), manual = read("doc/vr2tarn.1"),
+                      completion = read("doc/bash-completion/vr2tarn"), readme = read("README.md");
+    ASSERT_FALSE(manual.empty() || completion.empty() || readme.empty());
+    for (const std::string& name : longOptionNames()) {
+        std::string manualName = "\\-\\-";
+        for (const char c : name) manualName += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(help.find("--" + name), std::string::npos) << name;
+        EXPECT_NE(manual.find(manualName), std::string::npos) << name;
+        EXPECT_NE(completion.find("--" + name), std::string::npos) << name;
+        EXPECT_NE(readme.find("--" + name), std::string::npos) << name;
+    }
 }
 
 // The legacy scanner ends on any argument list, and each call consumes at least a letter

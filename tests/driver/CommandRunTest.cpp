@@ -137,6 +137,8 @@ TEST(CommandRun, TableOfCommandLines) {
         {{"-0", "a.ta"}, 2, {}, "vr2tarn: unknown option '-0'", ""},
         {{"w.wrl", "a.ta"}, 2, {}, "vr2tarn: 'a.ta' is a scene file name", ""},
         {{"w.wrl"}, 0, {"w.ta"}, "", ""},
+        // What a shell makes of -i *.wrl: every world is converted, not the first alone.
+        {{"-i", "found.wrl", "w.wrl"}, 0, {"found.ta", "w.ta"}, "2 converted, 0 failed", ""},
         {{"w.wrl", "--dump"}, 0, {"w.ta", "w_out.wrl"}, "", ""},
         {{"--out-dir", ".", "--", "w.wrl"}, 0, {"w.ta"}, "", ""},
         {{"w.wrl", "-o", "-"}, 0, {}, "", "//Tarn ASCII 7.0 scene"},

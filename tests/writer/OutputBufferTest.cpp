@@ -16,11 +16,13 @@ using namespace vr2tarn;
 
 namespace {
 
+// The C library's "%f", but for the one meant difference: a negative value that rounds to zero
+// is written without its sign.
 std::string printfFixed(double value)
 {
     char text[kFixedTextMax + 16];
     std::snprintf(text, sizeof text, "%f", value);
-    return text;
+    return std::string(text) == "-0.000000" ? "0.000000" : text;
 }
 
 std::string ourFixed(double value)

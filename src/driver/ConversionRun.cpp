@@ -28,6 +28,7 @@
 #include "orrery/node/OutputFile.h"
 #include "orrery/node/VrmlNodeGroup.h"
 #include "orrery/node/VrmlScene.h"
+#include "writer/ConversionBudget.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
 
@@ -140,6 +141,18 @@ void applyBudgets(const ConvertOptions& options) {
         budgets().sceneFileBytes = *options.maxOutputBytes == 0 ? kNoLimit : *options.maxOutputBytes;
 }
 
+// Loads the world with a node budget that scales with the input's size (above the run's floor):
+// the scene copies the process-wide budgets when it is made, which is when it loads, and the
+// floor is put back afterwards so that the next world of the run starts from it again.
+std::unique_ptr<VrmlScene> loadScaledToInput(const ConvertOptions& options, const char* path) {
+    struct FloorKept {
+        std::uint64_t floor = budgets().nodesPerLoad;
+        ~FloorKept() { budgets().nodesPerLoad = floor; }
+    } kept;
+    budgets().nodesPerLoad = ConversionBudget::forInput(options).loadedNodes;
+    return std::make_unique<VrmlScene>(path, nullptr);
+}
+
 // Puts a message channel in force for its lifetime.
 class MessagesInForce {
 public:
@@ -222,7 +235,7 @@ WorldResult convertWorld(const ConvertOptions& options, const RunStyle& style) {
         if (style.modern) return result;
     }
     // A file of another format is not read at all: the legacy form writes its empty world.
-    auto scene = std::make_unique<VrmlScene>(foreign.empty() ? options.inputPath.c_str() : nullptr, nullptr);
+    auto scene = loadScaledToInput(options, foreign.empty() ? options.inputPath.c_str() : nullptr);
     if (!scene->loadSucceeded()) {
         if (style.modern && messages->noNodesReported() && messages->errorCount() == 0) {
             messages->report("warning", "the world holds no nodes; the scene file holds only the root");

@@ -30,6 +30,7 @@ ConversionBudget ConversionBudget::forWorld(const ConvertOptions& options, std::
     budget.sceneFileBytes = options.maxOutputBytes
                                 ? given(*options.maxOutputBytes)
                                 : scaled(budgets().sceneFileBytes, kSceneBytesPerInputByte, inputBytes);
+    budget.loadedNodes = std::max(budgets().nodesPerLoad, inputBytes / kInputBytesPerLoadedNode);
     return budget;
 }
 

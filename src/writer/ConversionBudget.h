@@ -9,6 +9,10 @@
 // for 2^40 nodes meets the floors, as before. The input's size is that of the file named on the
 // command line (compressed, for a gzip file), which keeps a small compressed file at the floors.
 // --max-nodes and --max-output set either budget outright (0: no limit).
+//
+// The nodes the load sets up scale the same way, more sparingly: the 400,000-object world at
+// four times the reference size (211 MB) loads 2.04 million nodes, past the fixed floor, at
+// 0.01 a byte; a node costs at least a few bytes of text unless USE repeats it.
 #pragma once
 #include <cstdint>
 
@@ -21,10 +25,13 @@ struct ConversionBudget {
     static constexpr std::uint64_t kNodesPerInputByte = 2;
     // Scene-file bytes allowed for each byte of input, above the floor.
     static constexpr std::uint64_t kSceneBytesPerInputByte = 8;
+    // Input bytes for each node the load may set up, above the floor.
+    static constexpr std::uint64_t kInputBytesPerLoadedNode = 8;
     static constexpr std::uint64_t kNoLimit = UINT64_MAX;
 
     std::uint64_t nodes = kNoLimit;
     std::uint64_t sceneFileBytes = kNoLimit;
+    std::uint64_t loadedNodes = kNoLimit;  // nodes the load sets up (each place a node appears)
 
     // The budgets for a world of `inputBytes`, under the options' settings.
     static ConversionBudget forWorld(const ConvertOptions& options, std::uint64_t inputBytes);

@@ -40,4 +40,17 @@ TEST(ConversionBudgetTest, ScalesWithTheWorldAboveTheFloors)
     }
 }
 
+TEST(ConversionBudgetTest, TheLoadsNodeBudgetScalesWithTheWorldAboveItsFloor)
+{
+    const std::uint64_t floor = orrery::budgets().nodesPerLoad;
+    const ConvertOptions options;
+    EXPECT_EQ(ConversionBudget::forWorld(options, 0).loadedNodes, floor);
+    EXPECT_EQ(ConversionBudget::forWorld(options, 4000).loadedNodes, floor);
+    // The 400,000-object world at four times the reference size: 211 MB, 2.04 million nodes.
+    EXPECT_EQ(ConversionBudget::forWorld(options, 211'514'696).loadedNodes, 211'514'696u / 8);
+    EXPECT_GT(ConversionBudget::forWorld(options, 211'514'696).loadedNodes, 2'040'000u);
+    EXPECT_EQ(ConversionBudget::forWorld(options, ConversionBudget::kNoLimit).loadedNodes,
+              ConversionBudget::kNoLimit / 8);
+}
+
 }  // namespace

@@ -42,7 +42,10 @@ bool writeSceneFile(OutputBuffer& out, const ConvertOptions& options, VrmlNodeGr
     // -d dump shows it too.
     if (root->name()[0] == '\0') root->setName("root", nullptr);
     out.put("createNode transform -n \"", root->name(), "\";\n\n");
-    SceneWriter writer(out, options, diagnostics);
+    // The scene goes once it is written, unless the -d dump still shows it.
+    ConvertOptions writing = options;
+    writing.releaseWrittenLists = !options.dumpWorld;
+    SceneWriter writer(out, writing, diagnostics);
     // Animations are found through the scene's TimeSensors (the traversal never meets them)
     // before the walk, so that each target's curves go out with the target.
     if (VrmlScene* scene = root->scene()) writer.setAnimations(findAnimationChains(scene->timeSensors()));

@@ -20,9 +20,10 @@ ChunkedBlockWriter::~ChunkedBlockWriter()
     helper_.join();
 }
 
-void ChunkedBlockWriter::startHelper(std::function<void()> task)
+void ChunkedBlockWriter::startHelper(std::function<void()> task, std::size_t blocksFirst)
 {
     slots_ = std::make_unique<Slot[]>(kSlots);
+    blocksBeforeTask_ = blocksFirst;
     try {
         helper_ = std::thread([this, task] { runHelper(task); });
     } catch (const std::system_error&) {
@@ -36,26 +37,35 @@ void ChunkedBlockWriter::awaitTask()
 {
     if (!helper_.joinable()) return;
     std::unique_lock lock(mutex_);
+    blocksBeforeTask_ = 0;
+    changed_.notify_all();
     changed_.wait(lock, [&] { return taskDone_; });
     if (taskFailure_) std::rethrow_exception(std::exchange(taskFailure_, nullptr));
 }
 
 void ChunkedBlockWriter::runHelper(const std::function<void()>& task)
 {
-    std::exception_ptr failure;
-    try {
-        task();
-    } catch (...) {
-        failure = std::current_exception();
-    }
     std::unique_lock lock(mutex_);
-    taskDone_ = true;
-    taskFailure_ = failure;
-    changed_.notify_all();
     for (;;) {
         std::size_t chunk = 0;
-        changed_.wait(lock, [&] { return stopping_ || takeForHelper(chunk); });
+        const auto taskDue = [&] { return !taskStarted_ && blocksBeforeTask_ == 0; };
+        changed_.wait(lock, [&] { return stopping_ || taskDue() || takeForHelper(chunk); });
         if (stopping_) return;
+        if (taskDue()) {
+            taskStarted_ = true;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                task();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            taskDone_ = true;
+            taskFailure_ = failure;
+            changed_.notify_all();
+            continue;
+        }
         Slot& slot = slots_[(oldestSlot_ + heldSlots_) % kSlots];
         ++heldSlots_;
         slot.chunk = chunk;
@@ -169,6 +179,7 @@ void ChunkedBlockWriter::appendHelperChunk(std::unique_lock<std::mutex>& lock, s
 void ChunkedBlockWriter::closeBlock(std::unique_lock<std::mutex>& lock)
 {
     block_ = nullptr;
+    if (blocksBeforeTask_ > 0) --blocksBeforeTask_;
     // After a failure, chunks the helper took may still be held: wait for them and drop them.
     while (heldSlots_ > 0) {
         Slot& slot = slots_[oldestSlot_];

@@ -10,8 +10,9 @@
 // when the helper has all its buffers full and waits for the caller. Each thread so does the
 // share of the chunks its speed allows.
 //
-// The helper can first run a task of its own (the edge pass) and only then join the blocks;
-// until it does, the caller simply writes every chunk itself.
+// The helper can run a task of its own (the edge pass), at once or after helping with the
+// first blocks, and then join the blocks again; while it runs the task, the caller simply
+// writes every chunk itself.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -46,10 +47,12 @@ public:
     ChunkedBlockWriter(const ChunkedBlockWriter&) = delete;
     ChunkedBlockWriter& operator=(const ChunkedBlockWriter&) = delete;
 
-    // Starts the helper thread, which runs `task` and then helps with the blocks. At most once.
-    // When no thread can be started, runs `task` here and writes the blocks alone.
-    void startHelper(std::function<void()> task);
-    // Waits until the helper's task has ended; rethrows what it threw. Without a helper, returns.
+    // Starts the helper thread, which helps with the first `blocksFirst` blocks, runs `task`
+    // and then helps with the blocks again. At most once. When no thread can be started, runs
+    // `task` here (at once) and writes the blocks alone.
+    void startHelper(std::function<void()> task, std::size_t blocksFirst = 0);
+    // Waits until the helper's task has ended (starting it now if it still waits for blocks);
+    // rethrows what it threw. Without a helper, returns.
     void awaitTask();
 
     // Writes chunks 0 .. chunks - 1 in order. Stops before a chunk once the output is past
@@ -103,6 +106,8 @@ private:
     std::size_t heldSlots_ = 0;
     std::size_t lead_ = kLeastLead;
     bool waitingForSlot_ = false;
+    std::size_t blocksBeforeTask_ = 0;  // blocks still to end before the helper runs its task
+    bool taskStarted_ = false;
     bool taskDone_ = false;
     std::exception_ptr taskFailure_;
     bool stopping_ = false;

@@ -29,6 +29,9 @@ struct ConvertOptions {
     bool dumpWorld = false;
     // Write PROTO instances and USEd nodes as instances rather than copies (--instances).
     bool writeInstances = false;
+    // The world is not read after the run: a face set's value lists that only its mesh reads
+    // are given back as soon as they are written, which keeps a large mesh's peak memory down.
+    bool releaseWrittenLists = false;
     // Budgets given on the command line (unset: the defaults of orrery/node/Limits.h;
     // 0: no limit): nodes converted, and bytes of the scene file.
     std::optional<std::uint64_t> maxNodes;

@@ -69,8 +69,7 @@ void EdgeTable::SlotMemoryDeleter::operator()(uint64_t* slots) const { std::free
 
 EdgeTable::EdgeTable(std::span<const int32_t> index) : index_(index)
 {
-    // Corners are kept in 32 bits (the slot's low half holds corner + 1).
-    if (index.size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("index list too long for the edge table");
+    checkLength(index);
     for (int32_t v : index) cornerCount_ += v != -1 ? 1 : 0;
     const std::size_t words = index.size() / 64 + 1;
     created_.assign(words, 0);
@@ -78,6 +77,12 @@ EdgeTable::EdgeTable(std::span<const int32_t> index) : index_(index)
     hard_.reserve(cornerCount_);
     if (layOutVertexChains(cornerCount_)) return;
     rebuild(std::max<std::size_t>(16, cornerCount_ - cornerCount_ / 5));
+}
+
+void EdgeTable::checkLength(std::span<const int32_t> index)
+{
+    // Corners are kept in 32 bits (the slot's low half holds corner + 1).
+    if (index.size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("index list too long for the edge table");
 }
 
 bool EdgeTable::layOutVertexChains(std::size_t corners)

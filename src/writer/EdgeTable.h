@@ -46,6 +46,8 @@ public:
     // vertex chains when its numbers are dense and not negative, the hash table otherwise.
     // Lists of 2^32 entries or more are refused with std::length_error.
     explicit EdgeTable(std::span<const int32_t> index);
+    // Throws the std::length_error the constructor would throw for this list.
+    static void checkLength(std::span<const int32_t> index);
 
     // The edge joining a and b, in either direction.
     Match find(int32_t a, int32_t b) const;

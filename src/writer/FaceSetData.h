@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orrery/geometry/GeneratedMesh.h"
+#include "writer/ListRelease.h"
 
 namespace vr2tarn {
 
@@ -41,6 +42,9 @@ struct FaceSetData {
     // Edges that only one face has are hard, those two faces share smooth (a flat letter's
     // outline against its inside); normals then decide nothing.
     bool unsharedEdgesHard = false;
+
+    // Lists the writer may give back once written (null: all are kept).
+    ListRelease* release = nullptr;
 };
 
 // Index lists rewritten face by face, owned here and lent to a FaceSetData.

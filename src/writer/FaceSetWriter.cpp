@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +37,7 @@
 #include "writer/FaceSetData.h"
 #include "writer/FieldArrays.h"
 #include "writer/IntegerText.h"
+#include "writer/ListRelease.h"
 #include "writer/MeshTextBound.h"
 #include "writer/OutputBuffer.h"
 #include "writer/SceneWriter.h"
@@ -297,6 +300,33 @@ FaceSetData faceSetArrays(VrmlNodeIFaceSet& faceSet)
     return data;
 }
 
+// Allows each value list of the face set to be given back when its node has no other parent
+// and no other list shares its values.
+void allowRelease(VrmlNodeIFaceSet& faceSet, ListRelease& release)
+{
+    const auto allow = [&release](VrmlNode* node, const auto& field, const char* fieldName, ListRelease::List list) {
+        if (!heldOnce(*node) || field.block()->isShared()) return;
+        const std::size_t bytes = field.scalarCount() * sizeof(*field.get());
+        release.allow(list, bytes, [node, fieldName, empty = std::remove_cvref_t<decltype(field)>()] { node->setField(fieldName, empty); });
+    };
+    VrmlNode* coordNode = faceSet.getCoord();
+    if (VrmlNodeCoordinate* coordinate = coordNode != nullptr ? coordNode->asCoordinate() : nullptr)
+        allow(coordinate, coordinate->getPoint(), "point", ListRelease::List::Points);
+    VrmlNode* normalNode = faceSet.getNormal();
+    if (VrmlNodeNormal* normal = normalNode != nullptr ? normalNode->asNormal() : nullptr)
+        allow(normal, normal->getVector(), "vector", ListRelease::List::Normals);
+    if (VrmlNodeColor* color = faceSet.colorNode()) allow(color, color->getColor(), "color", ListRelease::List::Colors);
+    VrmlNode* texCoordNode = faceSet.getTexCoord();
+    if (VrmlNodeTextureCoordinate* texCoord = texCoordNode != nullptr ? texCoordNode->asTextureCoordinate() : nullptr)
+        allow(texCoord, texCoord->getPoint(), "point", ListRelease::List::TexCoords);
+}
+
+// Gives the list back when the face set allows it.
+void releaseList(const FaceSetData& data, ListRelease::List list)
+{
+    if (data.release != nullptr) data.release->release(list);
+}
+
 }  // namespace
 
 void SceneWriter::reportDroppedFaces(std::string_view faceSetName, const FaceFilter& faces, std::size_t pointCount)
@@ -332,6 +362,9 @@ void SceneWriter::convertFaceSet(VrmlNodeIFaceSet& faceSet)
     if (verbose()) diag("\n");
     FaceSetData data = faceSetArrays(faceSet);
     data.creaseAngle = faceSet.getCreaseAngle();
+    ListRelease release;
+    if (options_.releaseWrittenLists && shapeReadOnce_ && heldOnce(faceSet)) allowRelease(faceSet, release);
+    data.release = &release;
     if (faceSet.getCcw()) {
         writeFaceSet(data);
         return;
@@ -358,29 +391,50 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
     const std::size_t faceCount = faces.keptCount();
     // With every face dropped nothing is left of the list, as if it were empty.
     const bool hasEdges = !data.coordIndex.empty() && (faceCount > 0 || faces.droppedCount() == 0);
-    EdgeTable edges(data.coordIndex);
     ChunkedBlockWriter blocks(out_, [this](std::string_view notes) { diag(notes); });
+    const bool passReadsPoints = hasEdges && edgePassReadsPoints(data);
+    // A face set whose lists are given back once written makes its edge table only when the
+    // edge pass starts, so that the table grows while the lists already written go.
+    const bool releasing = data.release != nullptr && data.release->any();
+    EdgeTable::checkLength(data.coordIndex);
+    std::optional<EdgeTable> edges;
+    const auto makeEdges = [&] {
+        if (!edges) edges.emplace(data.coordIndex);
+    };
+    if (!releasing) makeEdges();
     if (hasEdges && data.coordIndex.size() >= kParallelEdgePass && twoCoresFree()) {
         // The edge pass reads the lists and writes only the edge table and the diagnostics;
         // the value blocks read the lists and write only the scene file. So a large mesh has
         // its edges found on a second core while its values are written, and that core then
-        // shares the writing of the blocks; the output is the same. The table's memory is
-        // reserved here, by the calling thread.
+        // shares the writing of the blocks; the output is the same.
         if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces, pointCount);
-        const std::vector<EdgeTable::Storage> edgeStorage = edges.expectedStorage();
-        blocks.startHelper([&] { findEdges(data, faces, edges); });
-        // Mapping the table's fresh pages is much of the pass's own time; done from here, it
-        // is out of the pass's way while that runs.
+        // With lists given back, the two cores write the vertex block first, and the pass
+        // starts once the points are gone.
+        const bool pointsFirst = releasing && !passReadsPoints && data.hasCoord &&
+                                 (data.hasTexCoord || (data.hasColor && data.colors.size() >= 3));
+        // Otherwise the table's memory is reserved here, by the calling thread: mapping its
+        // fresh pages is much of the pass's own time, and done from here it is out of the
+        // pass's way while that runs.
+        const std::vector<EdgeTable::Storage> edgeStorage = edges ? edges->expectedStorage() : std::vector<EdgeTable::Storage>();
+        blocks.startHelper(
+            [&] {
+                makeEdges();
+                findEdges(data, faces, *edges);
+            },
+            pointsFirst ? 1 : 0);
         for (const EdgeTable::Storage& stretch : edgeStorage) prefaultPages(stretch.data, stretch.bytes);
-        writeValueBlocks(data, blocks);
+        writeValueBlocks(data, blocks, passReadsPoints);
         blocks.awaitTask();
     } else {
-        writeValueBlocks(data, blocks);
+        writeValueBlocks(data, blocks, passReadsPoints);
         if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces, pointCount);
-        if (hasEdges) findEdges(data, faces, edges);
+        makeEdges();
+        if (hasEdges) findEdges(data, faces, *edges);
     }
-    if (hasEdges) writeEdgeBlock(edges, blocks);
-    writeFaceBlock(data, faces, edges, blocks);
+    releaseList(data, ListRelease::List::Points);
+    releaseList(data, ListRelease::List::Normals);
+    if (hasEdges) writeEdgeBlock(*edges, blocks);
+    writeFaceBlock(data, faces, *edges, blocks);
     if (faceCount > 0) joinShadingGroup(currentMeshPath_);
 }
 
@@ -410,7 +464,7 @@ void writeValueLines(OutputBuffer& out, const float* values, std::size_t chunk, 
 
 // The vertex, colour and texture-coordinate blocks, in the order and with every entry of the
 // lists given.
-void SceneWriter::writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& blocks)
+void SceneWriter::writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& blocks, bool keepPoints)
 {
     // Vertex positions.
     if (data.hasCoord) {
@@ -421,6 +475,7 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& 
             writeValueLines<3>(out, p, chunk, n, "");
         });
         out_.text(";\n");
+        if (!keepPoints) releaseList(data, ListRelease::List::Points);
     }
 
     // Vertex colours (an empty list writes nothing).
@@ -433,6 +488,7 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& 
         });
         out_.text(";\n");
     }
+    releaseList(data, ListRelease::List::Colors);
 
     // Texture coordinates (written even when the list is empty).
     if (data.hasTexCoord) {
@@ -444,6 +500,7 @@ void SceneWriter::writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& 
         });
         out_.text(";\n");
     }
+    releaseList(data, ListRelease::List::TexCoords);
 }
 
 namespace {
@@ -543,14 +600,16 @@ void findCreaseEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable
 // Edge pass: every edge once, in order of first appearance. A later face that sees other
 // normals on an edge than the face that created it marks the edge hard; without normals the
 // crease angle decides.
+bool SceneWriter::edgePassReadsPoints(const FaceSetData& data) const
+{
+    return data.normals.empty() && options_.hardEdges && !data.unsharedEdgesHard && !CreaseRule(data.creaseAngle).everyEdgeSmooth();
+}
+
 void SceneWriter::findEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges)
 {
-    if (data.normals.empty() && options_.hardEdges && !data.unsharedEdgesHard) {
-        const CreaseRule rule(data.creaseAngle);
-        if (!rule.everyEdgeSmooth()) {
-            findCreaseEdges(data, faces, edges, rule);
-            return;
-        }
+    if (edgePassReadsPoints(data)) {
+        findCreaseEdges(data, faces, edges, CreaseRule(data.creaseAngle));
+        return;
     }
     const std::span<const int32_t> coordIndex = data.coordIndex;
     const int32_t* index = coordIndex.data();

@@ -12,6 +12,7 @@
 #include "orrery/node/VrmlNodeProto.h"
 #include "orrery/nodes/VrmlNodeLOD.h"
 #include "orrery/nodes/VrmlNodeSwitch.h"
+#include "writer/ListRelease.h"
 #include "writer/NameText.h"
 #include "writer/OutputBuffer.h"
 #include "writer/RotationLine.h"
@@ -41,6 +42,7 @@ struct Frame {
     bool raisedNesting;      // the verbose indentation was raised for this node
     int dagId;               // the node's transform in the name registry
     int place;               // the node's place under --instances, else InstancePlaces::kNone
+    bool shared;             // more than one parent holds the node or the group it lends
 };
 
 }  // namespace
@@ -252,13 +254,14 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
     std::string path = parentPath;
     std::vector<Frame> stack;
     std::unordered_set<const VrmlNode*> onPath;
+    int sharedFramesOnPath = 0;  // frames of the stack whose node more than one parent holds
 
     // Steps of a conversion call up to the loop over the children. Returns false when the
     // node has no children to convert (the path is then left as it was).
     // `name` is the name the node's transform was created with, `dagId` its registry number.
     auto enter = [&](VrmlNode* node, bool raisedNesting, const std::string& name, int dagId, int place) -> bool {
         ++clevel_;
-        Frame frame{node, ChildSource::None, nullptr, nullptr, 0, 0, 0, 0, raisedNesting, dagId, place};
+        Frame frame{node, ChildSource::None, nullptr, nullptr, 0, 0, 0, 0, raisedNesting, dagId, place, !heldOnce(*node)};
         // The number of children and where they are read from are decided separately: a
         // PROTO instance counts its implementation nodes but lends the children of its first
         // node when that is a group or an LOD.
@@ -293,7 +296,10 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
             path.resize(parentLength);
             return false;
         }
+        if (frame.group != nullptr) frame.shared = frame.shared || !heldOnce(*frame.group);
+        if (frame.lod != nullptr) frame.shared = frame.shared || !heldOnce(*frame.lod);
         onPath.insert(node);
+        if (frame.shared) ++sharedFramesOnPath;
         stack.push_back(frame);
         return true;
     };
@@ -324,7 +330,9 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
     auto convertChild = [&](VrmlNode* child, const std::string& nodeName, const std::string& nodePath, int parentId,
                             int parentPlace) {
         std::unordered_set<const VrmlNode*> switchesSeen;
+        bool readOnce = sharedFramesOnPath == 0;
         while (VrmlNodeSwitch* choiceSwitch = child->asSwitch()) {
+            readOnce = readOnce && heldOnce(*child);
             if (verbose()) diagLine("found Switch Node clevel = " + std::to_string(clevel_));
             const int choice = choiceSwitch->getWhichChoice();
             if (verbose()) diagLine("Choice is = " + std::to_string(choice));
@@ -374,7 +382,9 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         if (child->asShape() != nullptr) {
             currentMeshTransform_.clear();
             currentMeshMembers_.clear();
+            shapeReadOnce_ = readOnce && heldOnce(*child);
             convertShape(child, nodeName, nodePath);
+            shapeReadOnce_ = false;
             // The Shape's place is its mesh transform, or its mesh when that has none.
             if (instancing && !currentMeshTransform_.empty()) {
                 const int place = places_.add(parentPlace, nodePath, currentMeshTransform_);
@@ -424,6 +434,7 @@ void SceneWriter::convertChildren(VrmlNode* root, const std::string& parentPath)
         Frame& frame = stack.back();
         if (frame.next >= frame.count) {
             onPath.erase(frame.node);
+            if (frame.shared) --sharedFramesOnPath;
             // A place that cannot be instanced makes every place holding it a copy too.
             if (frame.place != InstancePlaces::kNone && !places_.instanceable(frame.place) && stack.size() > 1)
                 places_.markNotInstanceable(stack[stack.size() - 2].place);

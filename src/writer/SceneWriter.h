@@ -200,8 +200,12 @@ private:
     std::string chooseWrittenName(VrmlNode* node);
     // The parts of writeFaceSet: the value blocks, the edge pass, the edge and face blocks; the
     // edge pass and the face block see only the faces `faces` keeps.
-    void writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& blocks);
+    // The value blocks give back each list they wrote, but the points when `keepPoints`.
+    void writeValueBlocks(const FaceSetData& data, ChunkedBlockWriter& blocks, bool keepPoints);
     void findEdges(const FaceSetData& data, const FaceFilter& faces, EdgeTable& edges);
+    // Whether the edge pass compares the faces' own normals (no normals, and a crease angle
+    // that leaves some edges hard), and so reads the points.
+    bool edgePassReadsPoints(const FaceSetData& data) const;
     void writeEdgeBlock(const EdgeTable& edges, ChunkedBlockWriter& blocks);
     void writeFaceBlock(const FaceSetData& data, const FaceFilter& faces, const EdgeTable& edges,
                         ChunkedBlockWriter& blocks);
@@ -331,6 +335,9 @@ private:
     // The hierarchy number of the grouping node whose Shapes are being converted: their mesh
     // transforms are its children.
     int shapeParent_ = NameRegistry::kNoParent;
+    // The walk meets the Shape being converted this once only (no node on its path has two
+    // parents), so what only its mesh reads may be given back once written.
+    bool shapeReadOnce_ = false;
     // The image each file texture node shows (its fileTextureName), by node name.
     std::unordered_map<std::string, std::string> textureImages_;
 

@@ -76,6 +76,44 @@ TEST(ChunkedBlockWriter, WritesTheChunksInOrderWhicheverThreadIsFaster)
     }
 }
 
+// The helper can help with the first blocks and only then run its task, while the caller
+// writes the next block alone; the text is that of one thread. A task still waiting for its
+// blocks is started by awaitTask.
+TEST(ChunkedBlockWriter, RunsItsTaskAfterTheFirstBlocks)
+{
+    const Written alone = writeBlocks(false, 3, 200, formatChunk);
+    Written shared;
+    std::atomic<int> chunksFormatted = 0;
+    int formattedWhenTaskRan = -1;
+    const auto counting = [&](OutputBuffer& out, std::string& notes, std::size_t chunk) {
+        formatChunk(out, notes, chunk);
+        ++chunksFormatted;
+    };
+    {
+        OutputBuffer out(shared.text, 4096);
+        ChunkedBlockWriter writer(out, [&](std::string_view notes) { shared.notes += notes; });
+        writer.startHelper([&] { formattedWhenTaskRan = chunksFormatted.load(); }, 1);
+        for (std::size_t block = 0; block < 3; ++block) {
+            out.put("block ", static_cast<long long>(block), '\n');
+            writer.writeBlock(200, counting);
+            if (block == 1) writer.awaitTask();
+        }
+    }
+    // The first block was whole when the task ran, and the third not begun.
+    EXPECT_GE(formattedWhenTaskRan, 200);
+    EXPECT_LE(formattedWhenTaskRan, 400);
+    EXPECT_TRUE(shared.text == alone.text);
+    EXPECT_EQ(shared.notes, alone.notes);
+
+    std::string text;
+    OutputBuffer out(text);
+    ChunkedBlockWriter writer(out, [](std::string_view) {});
+    bool ran = false;
+    writer.startHelper([&] { ran = true; }, 5);
+    writer.awaitTask();
+    EXPECT_TRUE(ran);
+}
+
 TEST(ChunkedBlockWriter, HandsOnFailuresOfEitherThread)
 {
     std::string text;

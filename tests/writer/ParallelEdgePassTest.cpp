@@ -13,8 +13,10 @@ namespace {
 
 // A grid of quads (about 80,000 corners, above the size that gets the second core) in which
 // some faces name a missing vertex and many normal numbers lie outside the normal list, so
-// that both the dropped-faces line and the edge pass's own messages are written.
-std::string largeFaultyMesh()
+// that both the dropped-faces line and the edge pass's own messages are written. With
+// texture coordinates, the vertex block is written before the edge pass starts (the points
+// are given back first).
+std::string largeFaultyMesh(bool withTexture)
 {
     constexpr int kSide = 142;
     std::ostringstream world;
@@ -22,7 +24,13 @@ std::string largeFaultyMesh()
           << "geometry IndexedFaceSet { creaseAngle 0.5\ncoord Coordinate { point [";
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) world << ' ' << x << ' ' << y << ' ' << (x * y) % 7;
-    world << " ] }\nnormal Normal { vector [";
+    world << " ] }\n";
+    if (withTexture) {
+        world << "texCoord TextureCoordinate { point [";
+        for (int i = 0; i < kSide * kSide; ++i) world << ' ' << i % kSide << ' ' << i / kSide;
+        world << " ] }\n";
+    }
+    world << "normal Normal { vector [";
     for (int i = 0; i < 500; ++i) world << (i % 3 != 0 ? " 0 0 1" : " 0 1 0");
     world << " ] }\ncoordIndex [";
     std::ostringstream normalIndex;
@@ -43,18 +51,21 @@ TEST(ParallelEdgePass, WritesWhatARunOnOneCoreWrites)
 {
     if (!ta::twoProcessorsAllowed()) GTEST_SKIP() << "one processor: the edge pass never has a core of its own";
 
-    const std::string world = largeFaultyMesh();
-    const ta::ConverterResult twoCores = ta::runConverter(world, "-w");
-    const ta::ConverterResult oneCore = ta::runConverterOnOneProcessor(world, "-w");
+    for (const bool withTexture : {false, true}) {
+        const std::string world = largeFaultyMesh(withTexture);
+        const ta::ConverterResult twoCores = ta::runConverter(world, "-w");
+        const ta::ConverterResult oneCore = ta::runConverterOnOneProcessor(world, "-w");
 
-    ASSERT_EQ(twoCores.status, 0);
-    ASSERT_EQ(oneCore.status, 0);
-    EXPECT_GT(twoCores.scene.size(), 1000000u);
-    EXPECT_TRUE(ta::withoutDateLine(twoCores.scene) == ta::withoutDateLine(oneCore.scene));
-    EXPECT_EQ(twoCores.errors, oneCore.errors);
-    // The dropped faces are reported first, then the edge pass's normal messages.
-    EXPECT_EQ(twoCores.errors.rfind("Error: face set ", 0), 0u) << twoCores.errors.substr(0, 200);
-    EXPECT_NE(twoCores.errors.find("Normal index 5"), std::string::npos);
+        ASSERT_EQ(twoCores.status, 0);
+        ASSERT_EQ(oneCore.status, 0);
+        EXPECT_GT(twoCores.scene.size(), 1000000u);
+        EXPECT_EQ(twoCores.scene.find(".uv[") != std::string::npos, withTexture);
+        EXPECT_TRUE(ta::withoutDateLine(twoCores.scene) == ta::withoutDateLine(oneCore.scene)) << withTexture;
+        EXPECT_EQ(twoCores.errors, oneCore.errors);
+        // The dropped faces are reported first, then the edge pass's normal messages.
+        EXPECT_EQ(twoCores.errors.rfind("Error: face set ", 0), 0u) << twoCores.errors.substr(0, 200);
+        EXPECT_NE(twoCores.errors.find("Normal index 5"), std::string::npos);
+    }
 }
 
 }  // namespace

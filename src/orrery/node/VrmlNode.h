@@ -115,6 +115,8 @@ public:
     {
         if (enteredScope_ == scope) enteredScope_ = nullptr;
     }
+    /// Whether a scope's name list holds the node (and so one of its references).
+    bool isEnteredInScope() const { return enteredScope_ != nullptr; }
 
     /// Type name of the node's declaration ("<unnamed type>"-style fallbacks aside).
     const char* typeName() const;

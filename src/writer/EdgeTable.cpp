@@ -67,15 +67,24 @@ EdgeTable::SlotMemory EdgeTable::allocateSlots(std::size_t count)
 
 void EdgeTable::SlotMemoryDeleter::operator()(uint64_t* slots) const { std::free(slots); }
 
-EdgeTable::EdgeTable(std::span<const int32_t> index) : index_(index)
+EdgeTable::EdgeTable(std::span<const int32_t> index) : EdgeTable(index, summarize(index)) {}
+
+EdgeTable::ListSummary EdgeTable::summarize(std::span<const int32_t> index)
+{
+    ListSummary summary;
+    for (int32_t v : index) summary.add(v);
+    return summary;
+}
+
+EdgeTable::EdgeTable(std::span<const int32_t> index, const ListSummary& summary) : index_(index)
 {
     checkLength(index);
-    for (int32_t v : index) cornerCount_ += v != -1 ? 1 : 0;
+    cornerCount_ = summary.corners;
     const std::size_t words = index.size() / 64 + 1;
     created_.assign(words, 0);
     createdBeforeWord_.assign(words, 0);
     hard_.reserve(cornerCount_);
-    if (layOutVertexChains(cornerCount_)) return;
+    if (layOutVertexChains(summary)) return;
     rebuild(std::max<std::size_t>(16, cornerCount_ - cornerCount_ / 5));
 }
 
@@ -85,16 +94,13 @@ void EdgeTable::checkLength(std::span<const int32_t> index)
     if (index.size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("index list too long for the edge table");
 }
 
-bool EdgeTable::layOutVertexChains(std::size_t corners)
+bool EdgeTable::layOutVertexChains(const ListSummary& summary)
 {
     // Dense means: no negative number but the -1 separators, and the largest number not far
     // beyond the count of corners, so that the chain heads stay few.
-    int32_t largest = -1;
-    for (int32_t v : index_) {
-        if (v < -1) return false;
-        largest = std::max(largest, v);
-    }
-    if (largest < 0) return false;
+    const std::size_t corners = summary.corners;
+    const int32_t largest = summary.largest;
+    if (summary.belowMinusOne || largest < 0) return false;
     const std::size_t vertices = static_cast<std::size_t>(largest) + 1;
     if (vertices > 4 * corners + 1024) return false;
     chainHead_.assign(vertices, 0);

@@ -46,6 +46,22 @@ public:
     // vertex chains when its numbers are dense and not negative, the hash table otherwise.
     // Lists of 2^32 entries or more are refused with std::length_error.
     explicit EdgeTable(std::span<const int32_t> index);
+    // What the table needs to know of the whole list before its first edge: for a caller that
+    // has gone over the list already and passes it to the second constructor.
+    struct ListSummary {
+        std::size_t corners = 0;      // entries other than -1
+        int32_t largest = -1;         // the largest entry
+        bool belowMinusOne = false;   // an entry below -1
+        // Takes one entry of the list into account.
+        void add(int32_t v)
+        {
+            corners += v != -1 ? 1 : 0;
+            largest = v > largest ? v : largest;
+            belowMinusOne = belowMinusOne || v < -1;
+        }
+    };
+    static ListSummary summarize(std::span<const int32_t> index);
+    EdgeTable(std::span<const int32_t> index, const ListSummary& summary);
     // Throws the std::length_error the constructor would throw for this list.
     static void checkLength(std::span<const int32_t> index);
 
@@ -119,7 +135,7 @@ private:
 
     void prefetchSlot(int32_t a, int32_t b) const;
     void rebuild(std::size_t capacity);
-    bool layOutVertexChains(std::size_t corners);
+    bool layOutVertexChains(const ListSummary& summary);
     Match findInChain(int32_t a, int32_t b) const;
     // Where the edge created at `corner` matches a->b: +1, b->a: -1 (tested in that order, so
     // an edge from a vertex to itself reads as +1), neither: 0.

@@ -99,6 +99,7 @@ public:
             bool repeats = face.count > 1 && index[face.start] == index[end - 1];
             for (std::size_t j = face.start; j < end; ++j) {
                 const int32_t v = index[j];
+                summary_.add(v);
                 named = named && v >= 0 && static_cast<std::size_t>(v) < pointCount;
                 if (j > face.start && v == index[j - 1]) repeats = true;
                 if (v != first && v != second) {
@@ -126,6 +127,8 @@ public:
     // itself): such a face set is rewritten without those corners first.
     bool hasRepeatedCorners() const { return hasRepeatedCorners_; }
     std::size_t faceCount() const { return faceCount_; }
+    // The list as the edge table needs to know it (gathered on this same pass).
+    const EdgeTable::ListSummary& listSummary() const { return summary_; }
     std::size_t keptCount() const { return faceCount_ - droppedCount_; }
     std::size_t droppedCount() const { return droppedCount_; }
     bool keeps(int face) const { return droppedCount_ == 0 || !dropped_[static_cast<std::size_t>(face)]; }
@@ -158,6 +161,7 @@ public:
 private:
     std::vector<std::size_t> chunkStarts_;
     std::vector<bool> dropped_;  // per face, filled from the first dropped face on
+    EdgeTable::ListSummary summary_;
     std::size_t faceCount_ = 0;
     std::size_t droppedCount_ = 0;
     std::size_t degenerateCount_ = 0;
@@ -393,28 +397,27 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
     const bool hasEdges = !data.coordIndex.empty() && (faceCount > 0 || faces.droppedCount() == 0);
     ChunkedBlockWriter blocks(out_, [this](std::string_view notes) { diag(notes); });
     const bool passReadsPoints = hasEdges && edgePassReadsPoints(data);
-    // A face set whose lists are given back once written makes its edge table only when the
-    // edge pass starts, so that the table grows while the lists already written go.
     const bool releasing = data.release != nullptr && data.release->any();
     EdgeTable::checkLength(data.coordIndex);
     std::optional<EdgeTable> edges;
     const auto makeEdges = [&] {
-        if (!edges) edges.emplace(data.coordIndex);
+        if (!edges) edges.emplace(data.coordIndex, faces.listSummary());
     };
-    if (!releasing) makeEdges();
     if (hasEdges && data.coordIndex.size() >= kParallelEdgePass && twoCoresFree()) {
         // The edge pass reads the lists and writes only the edge table and the diagnostics;
         // the value blocks read the lists and write only the scene file. So a large mesh has
         // its edges found on a second core while its values are written, and that core then
         // shares the writing of the blocks; the output is the same.
         if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces, pointCount);
-        // With lists given back, the two cores write the vertex block first, and the pass
-        // starts once the points are gone.
+        // With lists given back and more blocks than the vertices', the two cores write the
+        // vertex block first, and the pass makes its table once the points are gone: the
+        // table then grows while the other lists go.
         const bool pointsFirst = releasing && !passReadsPoints && data.hasCoord &&
                                  (data.hasTexCoord || (data.hasColor && data.colors.size() >= 3));
-        // Otherwise the table's memory is reserved here, by the calling thread: mapping its
-        // fresh pages is much of the pass's own time, and done from here it is out of the
+        // Otherwise the table is made here, by the calling thread, which also maps its fresh
+        // pages: that is much of the pass's own time, and done from here it is out of the
         // pass's way while that runs.
+        if (!pointsFirst) makeEdges();
         const std::vector<EdgeTable::Storage> edgeStorage = edges ? edges->expectedStorage() : std::vector<EdgeTable::Storage>();
         blocks.startHelper(
             [&] {
@@ -426,6 +429,8 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
         writeValueBlocks(data, blocks, passReadsPoints);
         blocks.awaitTask();
     } else {
+        // The table is made once the lists written are given back.
+        if (!releasing) makeEdges();
         writeValueBlocks(data, blocks, passReadsPoints);
         if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces, pointCount);
         makeEdges();

@@ -179,7 +179,7 @@ VrmlNode::~VrmlNode()
     if (!name_.empty() && scene_) {
         if (VrmlScope* scope = scene_->scope()) scope->removeNodeName(this);
     }
-    VrmlRoute* route = routes_;
+    VrmlRoute* route = routes();
     while (route) {
         VrmlRoute* next = route->next;
         delete route;
@@ -218,10 +218,9 @@ const char* VrmlNode::typeName() const
 
 void VrmlNode::setName(const char* name, VrmlScope* scope)
 {
-    if (enteredScope_ && (!name || name_ != name)) enteredScope_->noteRename();
-    name_.clear();
-    if (!name || !*name) return;
-    name_ = name;
+    if (isEnteredInScope() && (!name || !name_.equals(name))) extras_->enteredScope->noteRename();
+    name_.assign(name);
+    if (name_.empty()) return;
     if (scope) scope->addNodeName(this);
 }
 
@@ -232,7 +231,7 @@ void VrmlNode::cloneRoutes(VrmlScope* scope)
     if (name_.empty() || !scope) return;
     VrmlNode* copy = scope->findNode(name_.c_str());
     if (!copy) return;
-    for (VrmlRoute* route = routes_; route; route = route->next) {
+    for (VrmlRoute* route = routes(); route; route = route->next) {
         VrmlNode* target = route->toNode;
         if (!target || !target->hasName()) continue;
         if (VrmlNode* targetCopy = scope->findNode(target->name()))
@@ -340,31 +339,32 @@ void VrmlNode::addRoute(const char* fromEventOut, VrmlNode* toNode, const char* 
     if (!toEventIn) toEventIn = "";
     // A node with many routes keeps a set of them, so that refusing a repeated route is
     // not a walk over all of them.
-    if (!routeKeys_ && routeCount_ >= kRouteIndexFrom) {
-        routeKeys_ = std::make_unique<std::unordered_set<std::string>>();
-        for (VrmlRoute* route = routes_; route; route = route->next)
-            routeKeys_->insert(routeKey(route->fromEventOut.c_str(), route->toNode, route->toEventIn.c_str()));
+    Extras& list = extras();
+    if (!list.routeKeys && list.routeCount >= kRouteIndexFrom) {
+        list.routeKeys = std::make_unique<std::unordered_set<std::string>>();
+        for (VrmlRoute* route = list.firstRoute; route; route = route->next)
+            list.routeKeys->insert(routeKey(route->fromEventOut.c_str(), route->toNode, route->toEventIn.c_str()));
     }
-    if (routeKeys_) {
-        if (!routeKeys_->insert(routeKey(fromEventOut, toNode, toEventIn)).second) return;
+    if (list.routeKeys) {
+        if (!list.routeKeys->insert(routeKey(fromEventOut, toNode, toEventIn)).second) return;
     } else {
-        for (VrmlRoute* route = routes_; route; route = route->next) {
+        for (VrmlRoute* route = list.firstRoute; route; route = route->next) {
             if (route->toNode == toNode && route->fromEventOut == fromEventOut
                 && route->toEventIn == toEventIn)
                 return;
         }
     }
-    ++routeCount_;
-    auto* route = new VrmlRoute{fromEventOut, toNode, toEventIn, nullptr, routes_};
-    if (routes_) routes_->prev = route;
-    routes_ = route;
+    ++list.routeCount;
+    auto* route = new VrmlRoute{fromEventOut, toNode, toEventIn, nullptr, list.firstRoute};
+    if (list.firstRoute) list.firstRoute->prev = route;
+    list.firstRoute = route;
 }
 
 void VrmlNode::emitEvent(double timeStamp, const char* eventOutName, const VrmlField& value)
 {
     // Only nodes that joined a scene send events; there is no queue without one.
     if (!scene_ || !eventOutName) return;
-    for (VrmlRoute* route = routes_; route; route = route->next) {
+    for (VrmlRoute* route = routes(); route; route = route->next) {
         if (route->fromEventOut == eventOutName)
             scene_->postEvent(timeStamp, value.clone(), route->toNode, route->toEventIn.c_str());
     }
@@ -383,7 +383,7 @@ VrmlNode* VrmlNode::cloneInScope(VrmlScope* scope)
     if (!copy) return nullptr;
     if (!name_.empty()) copy->setName(name_.c_str(), scope);
     cloneMark_ = true;
-    clonedCopy_ = copy;
+    extras().clonedCopy = copy;
     // The copy's own node fields are copied when the walk reaches it (at once when
     // no copying walk is running), so deep bodies do not recurse.
     cloneChildrenWalk.visit(copy, scope);

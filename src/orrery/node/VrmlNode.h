@@ -19,6 +19,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "orrery/node/NodeName.h"
+
 namespace orrery {
 
 class VrmlField;
@@ -106,17 +108,17 @@ public:
     /// which is then not told.
     bool markEnteredInScope(VrmlScope* scope)
     {
-        if (enteredScope_ && enteredScope_ != scope) return false;
-        enteredScope_ = scope;
+        if (extras_ && extras_->enteredScope && extras_->enteredScope != scope) return false;
+        extras().enteredScope = scope;
         return true;
     }
     /// Called by a scope that goes while the node stays.
     void leaveScope(const VrmlScope* scope)
     {
-        if (enteredScope_ == scope) enteredScope_ = nullptr;
+        if (extras_ && extras_->enteredScope == scope) extras_->enteredScope = nullptr;
     }
     /// Whether a scope's name list holds the node (and so one of its references).
-    bool isEnteredInScope() const { return enteredScope_ != nullptr; }
+    bool isEnteredInScope() const { return extras_ && extras_->enteredScope != nullptr; }
 
     /// Type name of the node's declaration ("<unnamed type>"-style fallbacks aside).
     const char* typeName() const;
@@ -124,7 +126,7 @@ public:
     VrmlScene* scene() const { return scene_; }
 
     void addRoute(const char* fromEventOut, VrmlNode* toNode, const char* toEventIn);
-    VrmlRoute* routes() const { return routes_; }
+    VrmlRoute* routes() const { return extras_ ? extras_->firstRoute : nullptr; }
     void emitEvent(double timeStamp, const char* eventOutName, const VrmlField& value);
 
     void markChanged();
@@ -135,7 +137,7 @@ public:
     bool cloneMark() const { return cloneMark_; }
     /// The copy that the running copying pass made of this node (null when it made none): a
     /// PROTO instance finds its own copies of the IS-mapped body nodes this way.
-    VrmlNode* clonedCopy() const { return cloneMark_ ? clonedCopy_ : nullptr; }
+    VrmlNode* clonedCopy() const { return cloneMark_ && extras_ ? extras_->clonedCopy : nullptr; }
 
     /// Writes the whole node as VRML text: "DEF name " when named, the type name,
     /// " { ", the fields, " }". Nested nodes are written without using the C++ stack
@@ -182,7 +184,6 @@ private:
     /// a large world holds hundreds of thousands of nodes.
     mutable std::uint8_t visiting_ = 0;
     std::int32_t refCount_ = 0;
-    VrmlNode* clonedCopy_ = nullptr;  // not owned; valid while cloneMark_ is set
     friend class VrmlNodeProto;
     friend class VrmlNodePrinter;
     friend class VisitScope;
@@ -191,11 +192,22 @@ private:
     static constexpr std::size_t kRouteIndexFrom = 16;
     static std::string routeKey(const char* fromEventOut, const VrmlNode* toNode, const char* toEventIn);
 
-    VrmlRoute* routes_ = nullptr;
-    std::size_t routeCount_ = 0;
-    std::unique_ptr<std::unordered_set<std::string>> routeKeys_;  // built for many routes
-    VrmlScope* enteredScope_ = nullptr;  // the scope told of renames (not owned)
-    std::string name_;
+    /// What few nodes need, made with its first use: a large world holds hundreds of
+    /// thousands of nodes, nearly all without routes, a scope of their name or a copy.
+    struct Extras {
+        VrmlRoute* firstRoute = nullptr;  // the outgoing routes, owned
+        std::size_t routeCount = 0;
+        std::unique_ptr<std::unordered_set<std::string>> routeKeys;  // built for many routes
+        VrmlScope* enteredScope = nullptr;  // the scope told of renames (not owned)
+        VrmlNode* clonedCopy = nullptr;     // not owned; valid while cloneMark_ is set
+    };
+    Extras& extras()
+    {
+        if (!extras_) extras_ = std::make_unique<Extras>();
+        return *extras_;
+    }
+    std::unique_ptr<Extras> extras_;
+    NodeName name_;
 };
 
 }  // namespace orrery

@@ -35,13 +35,35 @@ VrmlNodeGroup::VrmlNodeGroup(const VrmlNodeGroup& other) = default;
 
 VrmlNodeGroup::~VrmlNodeGroup() = default;
 
+namespace {
+
+// The url text as a shared field: the groups of one file are added one after another, so
+// the thread's last url is nearly always the one asked for again.
+std::shared_ptr<const VrmlSFString> sharedUrl(const char* url)
+{
+    if (url == nullptr) return nullptr;
+    thread_local std::shared_ptr<const VrmlSFString> last;
+    if (!last || std::strcmp(last->get(), url) != 0) last = std::make_shared<const VrmlSFString>(url);
+    return last;
+}
+
+}  // namespace
+
 void VrmlNodeGroup::addToScene(VrmlScene* scene, const char* relativeUrl)
 {
     scene_ = scene;
     systemServices->debug("VrmlNodeGroup::addToScene( %s )\n", relativeUrl ? relativeUrl : "<null>");
-    const char* current = baseUrl_.get();
-    if (!(current && relativeUrl && std::strcmp(current, relativeUrl) == 0)) baseUrl_.set(relativeUrl);
-    fieldTable().addToScene(*this, scene, baseUrl_.get());
+    const char* current = baseUrlText();
+    if (!(current && relativeUrl && std::strcmp(current, relativeUrl) == 0)) setBaseUrl(relativeUrl);
+    fieldTable().addToScene(*this, scene, baseUrlText());
+}
+
+void VrmlNodeGroup::setBaseUrl(const char* url) { baseUrl_ = sharedUrl(url); }
+
+const VrmlSFString& VrmlNodeGroup::getBaseUrl() const
+{
+    static const VrmlSFString none;
+    return baseUrl_ ? *baseUrl_ : none;
 }
 
 void VrmlNodeGroup::accumTrans(VrmlNode* transform)
@@ -92,7 +114,7 @@ void VrmlNodeGroup::addChildren(const VrmlMFNode& children)
         }
         children_.add(child);
         if (child) {
-            VrmlNode::visitAddToScene(child, scene_, baseUrl_.get());
+            VrmlNode::visitAddToScene(child, scene_, baseUrlText());
             VrmlNode::visitAccumTrans(child, enclosingTransform());
         }
     }

@@ -2,6 +2,7 @@
 /// The "Group" node and the base of every class holding a children list (Anchor,
 /// Billboard, Collision, Inline, Transform).
 #pragma once
+#include <memory>
 
 #include "orrery/field/VrmlMFNode.h"
 #include "orrery/field/VrmlSFString.h"
@@ -47,7 +48,7 @@ public:
     const VrmlSFVec3f& getBboxCenter() const { return bboxCenter_; }
     const VrmlSFVec3f& getBboxSize() const { return bboxSize_; }
     /// The base url recorded by addToScene (null text when none).
-    const VrmlSFString& getBaseUrl() const { return baseUrl_; }
+    const VrmlSFString& getBaseUrl() const;
     Viewer::Object viewerHandle() const { return viewerHandle_; }
 
 protected:
@@ -65,7 +66,12 @@ protected:
     VrmlSFVec3f bboxCenter_;
     VrmlSFVec3f bboxSize_;
     VrmlMFNode children_;
-    VrmlSFString baseUrl_;
+    // The url the group was read relative to, one copy shared by the groups of a file (a large
+    // world holds hundreds of thousands of groups, all read from the same few urls); null
+    // for none.
+    std::shared_ptr<const VrmlSFString> baseUrl_;
+    const char* baseUrlText() const { return baseUrl_ ? baseUrl_->get() : nullptr; }
+    void setBaseUrl(const char* url);
     VrmlNode* enclosingTransform_ = nullptr;   // not counted
     Viewer::Object viewerHandle_ = 0;
 };

@@ -78,7 +78,7 @@ void VrmlNodeInline::loadInline(const char* baseUrl)
     loaded_ = true;
 
     const Doc base(baseUrl, nullptr);
-    const std::string recorded = baseUrl_.get() ? baseUrl_.get() : "<null>";
+    const std::string recorded = baseUrlText() ? baseUrlText() : "<null>";
     std::optional<DocumentLoader::InlineWorld> world = scene_->loader().readFirstUrl(
         url_, &base, "Couldn't read url '%s': %s\n",
         [recorded](const char* url) {
@@ -97,7 +97,7 @@ void VrmlNodeInline::loadInline(const char* baseUrl)
 
     const std::string& loadedUrl = world->url;
     scope_ = world->scope;
-    baseUrl_.set(loadedUrl.c_str());
+    setBaseUrl(loadedUrl.c_str());
     removeAllChildren();
     addChildren(*world->nodes);
 }

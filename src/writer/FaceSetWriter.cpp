@@ -429,8 +429,7 @@ void SceneWriter::writeFaceSet(const FaceSetData& data)
         writeValueBlocks(data, blocks, passReadsPoints);
         blocks.awaitTask();
     } else {
-        // The table is made once the lists written are given back.
-        if (!releasing) makeEdges();
+        // The table is made after the value blocks, once the lists written are given back.
         writeValueBlocks(data, blocks, passReadsPoints);
         if (faces.droppedCount() > 0) reportDroppedFaces(data.name, faces, pointCount);
         makeEdges();

@@ -29,7 +29,6 @@ public:
         ways_[slot(list)] = std::move(giveBack);
         bytes_[slot(list)] = bytes;
     }
-    bool allowed(List list) const { return static_cast<bool>(ways_[slot(list)]); }
     bool any() const
     {
         for (const auto& way : ways_)
